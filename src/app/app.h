@@ -1,0 +1,63 @@
+#pragma once
+// The program: command-line options, wiring of backends, the headless driver.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "runtime/scene.h"
+
+namespace tumble {
+
+class JsonSceneLoader;
+
+struct AppOptions {
+    bool headless = false;
+    std::string game = "block";
+    std::string scene;       // empty: the game's scene at index 0
+    std::string store;       // empty: headless keeps progress in memory, the window uses the default file
+    std::string input;       // scripted input file
+    long long frames = -1;   // headless: -1 runs 600 frames unless the input quits first
+    double dt = 1.0 / 60.0;  // headless frame step, seconds
+    std::string data;        // folder holding scenes/, levels/ and assets/
+    std::string screenshot;  // windowed: write a PNG of the last frame and exit
+};
+
+// Exit codes.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitBadInput = 2;
+
+// Every component type of the engine and the game, and the scene expanders.
+void registerAllTypes(TypeRegistry& registry);
+void registerExpanders(JsonSceneLoader& loader);
+
+// The folder with scenes/games.json: `given`, else $TUMBLE_DATA, else next to
+// or above the executable, else the working directory.
+std::filesystem::path findDataDir(const std::string& given, const char* argv0);
+
+// Lets tests add fixture types and expanders to a run.
+using Extension = std::function<void(TypeRegistry&, JsonSceneLoader&)>;
+
+// Runs headless, writing the trace to `out` and errors to `err`.
+int runHeadless(const AppOptions& options, const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err,
+                const Extension& extend = {});
+
+// The trace on a stream: `FRAME KIND TEXT` a line.
+class StreamTrace : public TraceSink {
+public:
+    explicit StreamTrace(std::ostream& out) : out_(out) {}
+    void event(std::int64_t frame, std::string_view kind, std::string_view text) override;
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace tumble
+
+namespace tumble {
+// Runs in a window (platform/ front end); returns the exit status.
+int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir);
+}  // namespace tumble

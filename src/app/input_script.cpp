@@ -1,0 +1,140 @@
+#include "app/input_script.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <string_view>
+
+namespace tumble {
+
+namespace {
+
+struct EventSyntax {
+    std::string_view name;
+    ScriptEvent::Kind kind;
+    enum Args { None, KeyArg, Point, Id, IdPoint, Path } args;
+};
+
+constexpr std::array<EventSyntax, 13> kEvents = {{
+    {"key-down", ScriptEvent::Kind::KeyDown, EventSyntax::KeyArg},
+    {"key-up", ScriptEvent::Kind::KeyUp, EventSyntax::KeyArg},
+    {"pointer-down", ScriptEvent::Kind::PointerDown, EventSyntax::Point},
+    {"pointer-move", ScriptEvent::Kind::PointerMove, EventSyntax::Point},
+    {"pointer-up", ScriptEvent::Kind::PointerUp, EventSyntax::Point},
+    {"touch-begin", ScriptEvent::Kind::TouchBegin, EventSyntax::IdPoint},
+    {"touch-move", ScriptEvent::Kind::TouchMove, EventSyntax::IdPoint},
+    {"touch-stationary", ScriptEvent::Kind::TouchStationary, EventSyntax::Id},
+    {"touch-end", ScriptEvent::Kind::TouchEnd, EventSyntax::Id},
+    {"touch-cancel", ScriptEvent::Kind::TouchCancel, EventSyntax::Id},
+    {"click", ScriptEvent::Kind::Click, EventSyntax::Path},
+    {"dump", ScriptEvent::Kind::Dump, EventSyntax::None},
+    {"quit", ScriptEvent::Kind::Quit, EventSyntax::None},
+}};
+
+Touch* findTouch(FrameInput& input, int id) {
+    for (Touch& t : input.touches)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+bool parseInputScript(const std::string& text, const std::string& label, std::vector<ScriptEvent>& events,
+                      std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    std::int64_t lastFrame = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        auto fail = [&](const std::string& what) {
+            error = label + ":" + std::to_string(lineNo) + ": " + what;
+            return false;
+        };
+        std::istringstream words(line);
+        std::string frameWord;
+        if (!(words >> frameWord) || frameWord[0] == '#') continue;
+        ScriptEvent e;
+        e.line = lineNo;
+        try {
+            std::size_t used = 0;
+            e.frame = std::stoll(frameWord, &used);
+            if (used != frameWord.size() || e.frame < 0) throw std::invalid_argument("frame");
+        } catch (const std::exception&) {
+            return fail("expected a frame number, got '" + frameWord + "'");
+        }
+        if (e.frame < lastFrame) return fail("frames must not go backwards");
+        lastFrame = e.frame;
+        std::string name;
+        if (!(words >> name)) return fail("missing event after the frame number");
+        auto syntax = std::find_if(kEvents.begin(), kEvents.end(), [&](const EventSyntax& s) { return s.name == name; });
+        if (syntax == kEvents.end()) return fail("unknown event '" + name + "'");
+        e.kind = syntax->kind;
+        switch (syntax->args) {
+            case EventSyntax::None: break;
+            case EventSyntax::KeyArg: {
+                std::string keyWord;
+                if (!(words >> keyWord)) return fail(name + ": missing key name");
+                auto key = keyFromName(keyWord);
+                if (!key) return fail(name + ": unknown key '" + keyWord + "'");
+                e.key = *key;
+                break;
+            }
+            case EventSyntax::IdPoint:
+            case EventSyntax::Id:
+                if (!(words >> e.touchId)) return fail(name + ": expected a touch id");
+                if (syntax->args == EventSyntax::Id) break;
+                [[fallthrough]];
+            case EventSyntax::Point:
+                if (!(words >> e.position.x >> e.position.y)) return fail(name + ": expected X and Y");
+                break;
+            case EventSyntax::Path:
+                if (!(words >> e.path)) return fail(name + ": expected an object path");
+                break;
+        }
+        std::string extra;
+        if (words >> extra) return fail(name + ": unexpected '" + extra + "'");
+        events.push_back(std::move(e));
+    }
+    return true;
+}
+
+void applyInputEvent(const ScriptEvent& e, FrameInput& input) {
+    using K = ScriptEvent::Kind;
+    switch (e.kind) {
+        case K::KeyDown: input.pressKey(e.key); break;
+        case K::KeyUp: input.releaseKey(e.key); break;
+        case K::PointerDown:
+            input.pointerHeld = true;
+            input.pointerWentDown = true;
+            input.pointerPosition = e.position;
+            break;
+        case K::PointerMove: input.pointerPosition = e.position; break;
+        case K::PointerUp:
+            input.pointerHeld = false;
+            input.pointerWentUp = true;
+            input.pointerPosition = e.position;
+            break;
+        case K::TouchBegin:
+            input.touches.push_back({e.touchId, TouchPhase::Began, e.position});
+            break;
+        case K::TouchMove:
+            if (Touch* t = findTouch(input, e.touchId)) {
+                t->phase = TouchPhase::Moved;
+                t->position = e.position;
+            }
+            break;
+        case K::TouchStationary:
+            if (Touch* t = findTouch(input, e.touchId)) t->phase = TouchPhase::Stationary;
+            break;
+        case K::TouchEnd:
+            if (Touch* t = findTouch(input, e.touchId)) t->phase = TouchPhase::Ended;
+            break;
+        case K::TouchCancel:
+            if (Touch* t = findTouch(input, e.touchId)) t->phase = TouchPhase::Canceled;
+            break;
+        default: break;
+    }
+}
+
+}  // namespace tumble

@@ -1,0 +1,27 @@
+#pragma once
+// The backends of one run, owned together; the scene gets plain pointers.
+
+#include <iosfwd>
+#include <memory>
+
+#include "app/app.h"
+#include "runtime/services.h"
+
+namespace tumble {
+
+struct ServiceSet {
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<TweenService> tweens;
+    std::unique_ptr<ProgressStore> store;
+    std::unique_ptr<AudioOutput> audio;    // null headless: plays are only traced
+    std::unique_ptr<LinkOpener> links;     // null headless: links are only traced
+    std::unique_ptr<AdvertService> adverts;
+
+    Services view(TraceSink* trace) const;
+};
+
+// Builds the backends for a run. Headless runs record sounds and links in the
+// trace instead of playing or opening them.
+bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err);
+
+}  // namespace tumble

@@ -1,0 +1,369 @@
+#include "platform/json_scene_loader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace tumble {
+
+namespace {
+
+using nlohmann::json;
+
+// Thrown inside the loader only; build() turns it into its error message.
+struct LoadError {
+    std::string message;
+};
+
+struct Context {
+    std::string file;
+    std::string objectPath;
+    std::string component;
+    std::string field;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        std::string msg = file;
+        if (!objectPath.empty()) msg += ": object '" + objectPath + "'";
+        if (!component.empty()) msg += ": component '" + component + "'";
+        if (!field.empty()) msg += ": field '" + field + "'";
+        throw LoadError{msg + ": " + what};
+    }
+};
+
+struct PendingRef {
+    Component* component;
+    const FieldInfo* field;
+    json value;
+    Context where;
+};
+
+std::string describe(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        case json::value_t::number_float: return "a number";
+        default: return "an integer";
+    }
+}
+
+float number(const json& j, const Context& where, const char* what) {
+    if (!j.is_number()) where.fail(std::string("expected ") + what + ", got " + describe(j));
+    return j.get<float>();
+}
+
+Vec3 vec3(const json& j, const Context& where) {
+    if (!j.is_array() || j.size() != 3) where.fail("expected an array of 3 numbers, got " + describe(j));
+    return {number(j[0], where, "a number"), number(j[1], where, "a number"), number(j[2], where, "a number")};
+}
+
+Value plainValue(const FieldInfo& f, const json& j, const Context& where) {
+    switch (f.kind) {
+        case FieldKind::Bool:
+            if (!j.is_boolean()) where.fail("expected a boolean, got " + describe(j));
+            return j.get<bool>();
+        case FieldKind::Int:
+            if (!j.is_number_integer()) where.fail("expected an integer, got " + describe(j));
+            return j.get<int>();
+        case FieldKind::Float: return number(j, where, "a number");
+        case FieldKind::String:
+            if (!j.is_string()) where.fail("expected a string, got " + describe(j));
+            return j.get<std::string>();
+        case FieldKind::Clip:
+            if (!j.is_string()) where.fail("expected a clip name, got " + describe(j));
+            return AudioClip{j.get<std::string>()};
+        case FieldKind::Vec3: return vec3(j, where);
+        case FieldKind::Quat:
+            if (j.is_array() && j.size() == 4)
+                return Quat{number(j[0], where, "a number"), number(j[1], where, "a number"),
+                            number(j[2], where, "a number"), number(j[3], where, "a number")}
+                    .normalized();
+            return Quat::euler(vec3(j, where));
+        case FieldKind::Color: {
+            if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+                where.fail("expected a colour [r, g, b] or [r, g, b, a], got " + describe(j));
+            Color c{number(j[0], where, "a number"), number(j[1], where, "a number"),
+                    number(j[2], where, "a number"), 1};
+            if (j.size() == 4) c.a = number(j[3], where, "a number");
+            return c;
+        }
+        default: where.fail("internal: not a plain field");
+    }
+}
+
+bool isReference(FieldKind k) {
+    return k == FieldKind::Object || k == FieldKind::ComponentRef || k == FieldKind::ObjectList ||
+           k == FieldKind::ComponentList;
+}
+
+class Builder {
+public:
+    Builder(Scene& scene, const TypeRegistry& registry, const std::filesystem::path& dataDir,
+            const std::map<std::string, ObjectExpander, std::less<>>& expanders, std::string file)
+        : scene_(scene), registry_(registry), dataDir_(dataDir), expanders_(expanders), file_(std::move(file)) {}
+
+    void run(const json& root) {
+        Context where{file_, "", "", ""};
+        if (!root.is_object()) where.fail("expected a JSON object with an \"objects\" array");
+        for (auto& [k, v] : root.items())
+            if (k != "objects") where.fail("unknown key '" + k + "'");
+        if (!root.contains("objects") || !root["objects"].is_array())
+            where.fail("expected an \"objects\" array");
+        for (const json& entry : root["objects"]) object(entry, nullptr, "");
+        for (PendingRef& ref : refs_) resolve(ref);
+    }
+
+private:
+    void object(const json& entry, GameObject* parent, const std::string& parentPath) {
+        Context where{file_, parentPath.empty() ? "(unnamed)" : parentPath + "/(unnamed)", "", ""};
+        if (!entry.is_object()) where.fail("expected an object entry, got " + describe(entry));
+        if (!entry.contains("name") || !entry["name"].is_string()) where.fail("missing \"name\" string");
+        std::string name = entry["name"].get<std::string>();
+        where.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+
+        GameObject* o = scene_.createObject(name, parent);
+        for (auto& [key, value] : entry.items()) {
+            if (key == "name" || key == "children" || key == "components" || key == "expand") continue;
+            if (key == "tag") {
+                if (!value.is_string()) where.fail("\"tag\": expected a string");
+                o->setTag(value.get<std::string>());
+            } else if (key == "active") {
+                if (!value.is_boolean()) where.fail("\"active\": expected a boolean");
+                o->setActive(value.get<bool>());
+            } else if (key == "position") {
+                o->setLocalPosition(vec3(value, where));
+            } else if (key == "rotation") {
+                o->setLocalRotation(Quat::euler(vec3(value, where)));
+            } else if (key == "scale") {
+                o->setLocalScale(vec3(value, where));
+            } else {
+                where.fail("unknown key '" + key + "'");
+            }
+        }
+        if (entry.contains("components")) {
+            const json& list = entry["components"];
+            if (!list.is_array()) where.fail("\"components\": expected an array");
+            for (const json& c : list) component(*o, c, where);
+        }
+        if (entry.contains("expand")) expand(*o, entry["expand"], where);
+        if (entry.contains("children")) {
+            const json& list = entry["children"];
+            if (!list.is_array()) where.fail("\"children\": expected an array");
+            for (const json& child : list) object(child, o, where.objectPath);
+        }
+    }
+
+    void component(GameObject& o, const json& entry, Context where) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+            where.fail("component entry needs a \"type\" string");
+        std::string typeName = entry["type"].get<std::string>();
+        where.component = typeName;
+        const TypeInfo* type = registry_.find(typeName);
+        if (!type || !type->create) where.fail("unknown component type");
+        Component* c = o.addComponent(*type);
+        for (auto& [key, value] : entry.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!value.is_boolean()) where.fail("\"enabled\": expected a boolean");
+                c->setEnabled(value.get<bool>());
+            } else if (key == "fields") {
+                if (!value.is_object()) where.fail("\"fields\": expected an object");
+                for (auto& [fieldName, fieldValue] : value.items()) {
+                    Context at = where;
+                    at.field = fieldName;
+                    const FieldInfo* f = type->findField(fieldName);
+                    if (!f) at.fail("unknown field");
+                    if (isReference(f->kind))
+                        refs_.push_back({c, f, fieldValue, at});
+                    else if (!f->set(*c, plainValue(*f, fieldValue, at)))
+                        at.fail("value does not fit the field");
+                }
+            } else {
+                where.fail("unknown key '" + key + "'");
+            }
+        }
+    }
+
+    void expand(GameObject& o, const json& entry, Context where) {
+        if (!entry.is_object() || !entry.contains("kind") || !entry["kind"].is_string())
+            where.fail("\"expand\" needs a \"kind\" string");
+        std::string kind = entry["kind"].get<std::string>();
+        auto it = expanders_.find(kind);
+        if (it == expanders_.end()) where.fail("unknown expansion kind '" + kind + "'");
+        std::map<std::string, std::string> args;
+        for (auto& [k, v] : entry.items()) {
+            if (k == "kind") continue;
+            if (v.is_string())
+                args[k] = v.get<std::string>();
+            else if (v.is_number() || v.is_boolean())
+                args[k] = v.dump();
+            else
+                where.fail("\"expand\": argument '" + k + "' must be a string or a number");
+        }
+        std::string error;
+        if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_}, error)) where.fail(error);
+    }
+
+    GameObject* target(const json& j, const Context& where) {
+        if (j.is_null()) return nullptr;
+        if (!j.is_string()) where.fail("expected an object path or null, got " + describe(j));
+        std::string path = j.get<std::string>();
+        auto found = scene_.findAll(path);
+        if (found.empty()) where.fail("no object at path '" + path + "'");
+        if (found.size() > 1)
+            where.fail("path '" + path + "' matches " + std::to_string(found.size()) + " objects; give them distinct names");
+        return found.front();
+    }
+
+    Component* componentAt(const PendingRef& ref, const json& j, const Context& where) {
+        GameObject* o = target(j, where);
+        if (!o) return nullptr;
+        for (auto& c : o->components()) {
+            // The field's own setter knows its target type: try each component.
+            std::vector<Component*> probe{c.get()};
+            Value v = ref.field->kind == FieldKind::ComponentRef ? Value(c.get()) : Value(probe);
+            if (ref.field->set(*ref.component, v)) return c.get();
+        }
+        where.fail("object '" + o->path() + "' has no " + ref.field->refType->name + " component");
+    }
+
+    void resolve(PendingRef& ref) {
+        const Context& where = ref.where;
+        switch (ref.field->kind) {
+            case FieldKind::Object:
+                ref.field->set(*ref.component, target(ref.value, where));
+                break;
+            case FieldKind::ComponentRef:
+                ref.field->set(*ref.component, componentAt(ref, ref.value, where));
+                break;
+            case FieldKind::ObjectList: {
+                if (!ref.value.is_array()) where.fail("expected an array of object paths, got " + describe(ref.value));
+                std::vector<GameObject*> list;
+                for (const json& item : ref.value) list.push_back(target(item, where));
+                ref.field->set(*ref.component, list);
+                break;
+            }
+            case FieldKind::ComponentList: {
+                if (!ref.value.is_array()) where.fail("expected an array of object paths, got " + describe(ref.value));
+                std::vector<Component*> list;
+                for (const json& item : ref.value) list.push_back(componentAt(ref, item, where));
+                ref.field->set(*ref.component, list);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    Scene& scene_;
+    const TypeRegistry& registry_;
+    const std::filesystem::path& dataDir_;
+    const std::map<std::string, ObjectExpander, std::less<>>& expanders_;
+    std::string file_;
+    std::vector<PendingRef> refs_;
+};
+
+std::string lineColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+bool readFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+bool parse(const std::string& text, const std::string& label, json& out, std::string& error) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann's own text ends with the detail after the last ": ".
+        auto pos = what.find("syntax error");
+        error = label + ":" + lineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": malformed JSON: " +
+                (pos == std::string::npos ? what : what.substr(pos));
+        return false;
+    }
+}
+
+}  // namespace
+
+JsonSceneLoader::JsonSceneLoader(std::filesystem::path dataDir, const TypeRegistry& registry)
+    : dataDir_(std::move(dataDir)), registry_(registry) {}
+
+void JsonSceneLoader::addExpander(std::string kind, ObjectExpander expander) {
+    expanders_[std::move(kind)] = std::move(expander);
+}
+
+bool JsonSceneLoader::build(Scene& scene, const std::string& sceneName, std::string& error) {
+    return buildFile(scene, dataDir_ / "scenes" / (sceneName + ".json"), error);
+}
+
+bool JsonSceneLoader::buildFile(Scene& scene, const std::filesystem::path& file, std::string& error) {
+    std::string text;
+    if (!readFile(file, text, error)) return false;
+    std::error_code ec;
+    auto rel = std::filesystem::relative(file, dataDir_, ec);
+    std::string label = (ec || rel.empty() || rel.native().starts_with("..")) ? file.string() : rel.string();
+    return buildText(scene, text, label, error);
+}
+
+bool JsonSceneLoader::buildText(Scene& scene, const std::string& text, const std::string& label, std::string& error) {
+    json root;
+    if (!parse(text, label, root, error)) return false;
+    try {
+        Builder(scene, registry_, dataDir_, expanders_, label).run(root);
+        return true;
+    } catch (const LoadError& e) {
+        error = e.message;
+        return false;
+    } catch (const json::exception& e) {
+        error = label + ": " + e.what();
+        return false;
+    }
+}
+
+bool loadManifest(const std::filesystem::path& dataDir, const std::string& game, GameManifest& manifest,
+                  std::string& error) {
+    std::filesystem::path file = dataDir / "scenes" / "games.json";
+    std::string text;
+    if (!readFile(file, text, error)) return false;
+    json root;
+    if (!parse(text, "scenes/games.json", root, error)) return false;
+    if (!root.is_object() || !root.contains(game) || !root[game].is_array()) {
+        error = "scenes/games.json: no game '" + game + "' (a list of scene names)";
+        return false;
+    }
+    manifest = GameManifest{game, {}};
+    for (const json& s : root[game]) {
+        if (!s.is_string()) {
+            error = "scenes/games.json: game '" + game + "': scene names must be strings";
+            return false;
+        }
+        manifest.scenes.push_back(s.get<std::string>());
+    }
+    if (manifest.scenes.empty()) {
+        error = "scenes/games.json: game '" + game + "' lists no scene";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tumble

@@ -1,0 +1,49 @@
+#pragma once
+// Builds scenes from the JSON files in scenes/, listed per game in
+// scenes/games.json. Every load error is one message naming the file, the
+// object path, the component and the field; a failed load leaves no object.
+//
+// An object entry:
+//   { "name": "Block", "tag": "Player", "active": true,
+//     "position": [0, 1, 0], "rotation": [0, 0, 0], "scale": [1, 1, 2],
+//     "components": [ { "type": "Player", "enabled": true, "fields": { "speed": 9 } } ],
+//     "expand": { "kind": "board", "file": "levels/block/01.txt" },
+//     "children": [ ... ] }
+// Transforms are local (rotation as Euler angles in degrees). References name
+// objects by path from the scene root ("Canvas/LevelSelection/3").
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "runtime/expander.h"
+#include "runtime/scene.h"
+
+namespace tumble {
+
+class JsonSceneLoader : public SceneBuilder {
+public:
+    JsonSceneLoader(std::filesystem::path dataDir, const TypeRegistry& registry);
+
+    bool build(Scene& scene, const std::string& sceneName, std::string& error) override;
+    // Builds from a file or from text (for tests); `label` names it in errors.
+    bool buildFile(Scene& scene, const std::filesystem::path& file, std::string& error);
+    bool buildText(Scene& scene, const std::string& text, const std::string& label, std::string& error);
+
+    // Object entries with "expand": {"kind": K, ...} are handed to the expander for K.
+    void addExpander(std::string kind, ObjectExpander expander);
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+private:
+    std::filesystem::path dataDir_;
+    const TypeRegistry& registry_;
+    std::map<std::string, ObjectExpander, std::less<>> expanders_;
+};
+
+// Reads scenes/games.json under `dataDir` and returns the scene list of `game`.
+bool loadManifest(const std::filesystem::path& dataDir, const std::string& game, GameManifest& manifest,
+                  std::string& error);
+
+}  // namespace tumble

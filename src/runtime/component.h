@@ -1,0 +1,72 @@
+#pragma once
+// Every game class is a component on a scene object. The scene creates and
+// owns components (GameObject::addComponent); game code keeps plain pointers
+// to them, valid until their object is freed.
+//
+// Hooks, all optional: awake() once when the object is first active in the
+// hierarchy (even if disabled); start() once before the first update, when
+// enabled; update() every frame; fixedUpdate() every fixed step; the trigger
+// hooks on contact. A disabled component gets no update or fixed-step calls
+// yet still receives trigger contacts; components on inactive objects get
+// nothing.
+
+#include <string_view>
+
+#include "runtime/reflect.h"
+#include "runtime/routine.h"
+
+namespace tumble {
+
+class Collider;
+class GameObject;
+class Scene;
+struct FrameInput;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual const TypeInfo& type() const = 0;
+
+    GameObject& gameObject() const { return *object_; }
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    // Enabled, and its object active in the hierarchy and not destroyed.
+    bool isActiveAndEnabled() const;
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    // Called by the engine just before the component is freed.
+    virtual void onDestroy() {}
+
+    // Runs the routine's first step at once; it belongs to this component.
+    void startRoutine(Routine routine);
+    // Calls the operation `op` of this component after `delay` seconds, with
+    // the timing rules of routines.
+    void invoke(std::string_view op, double delay);
+
+    // Shortcuts to the scene's clock and input.
+    float deltaTime() const;
+    double time() const;
+    const FrameInput& input() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+}  // namespace tumble

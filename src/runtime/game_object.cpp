@@ -1,0 +1,132 @@
+#include "runtime/game_object.h"
+
+#include <algorithm>
+
+#include "runtime/scene.h"
+
+namespace tumble {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::keptAcrossLoads() const {
+    const GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->persistent_;
+}
+
+void GameObject::setActive(bool active) {
+    if (destroyed_ || activeSelf_ == active) {
+        activeSelf_ = destroyed_ ? activeSelf_ : active;
+        return;
+    }
+    activeSelf_ = active;
+    bool wasActive = activeInHierarchy_;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    if (wasActive && !activeInHierarchy_) scene_->endRoutinesOfInactive();
+    if (!wasActive && activeInHierarchy_ && !scene_->loading()) scene_->awakeObject(*this);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    activeInHierarchy_ = !destroyed_ && activeSelf_ && parentActive;
+    if (activeInHierarchy_) everActive_ = true;
+    for (GameObject* child : children_) child->refreshActive(activeInHierarchy_);
+}
+
+void GameObject::setParent(GameObject* parent) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = parent;
+    (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+    setPosition(worldPos);
+    setRotation(worldRot);
+    bool wasActive = activeInHierarchy_;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    if (wasActive && !activeInHierarchy_) scene_->endRoutinesOfInactive();
+    if (!wasActive && activeInHierarchy_ && !scene_->loading()) scene_->awakeObject(*this);
+}
+
+std::string GameObject::path() const {
+    if (!parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->transformPoint(localPosition_);
+}
+
+Vec3 GameObject::transformPoint(Vec3 local) const {
+    Vec3 p = rotation() * Vec3::scale(lossyScale(), local);
+    return position() + p;
+}
+
+Vec3 GameObject::parentPoint(Vec3 world) const {
+    // World point into the parent's local space.
+    if (!parent_) return world;
+    Vec3 rel = parent_->rotation().inverse() * (world - parent_->position());
+    Vec3 s = parent_->lossyScale();
+    return {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+}
+
+void GameObject::setPosition(Vec3 world) { localPosition_ = parentPoint(world); }
+
+Quat GameObject::rotation() const {
+    if (!parent_) return localRotation_;
+    return parent_->rotation() * localRotation_;
+}
+
+void GameObject::setRotation(Quat world) {
+    world = world.normalized();
+    localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+}
+
+Vec3 GameObject::lossyScale() const {
+    if (!parent_) return localScale_;
+    return Vec3::scale(parent_->lossyScale(), localScale_);
+}
+
+void GameObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat turn = Quat::angleAxis(degrees, axis);
+    setPosition(point + turn * (position() - point));
+    setRotation(turn * rotation());
+}
+
+Component* GameObject::addComponent(const TypeInfo& type) {
+    if (!type.create) return nullptr;
+    auto owned = type.create();
+    Component* c = owned.get();
+    c->object_ = this;
+    components_.push_back(std::move(owned));
+    scene_->components_.push_back(c);
+    if (activeInHierarchy_ && !scene_->loading()) scene_->awakeComponent(*c);
+    return c;
+}
+
+Component* GameObject::getComponent(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (&c->type() == &type) return c.get();
+    return nullptr;
+}
+
+bool GameObject::callOperation(std::string_view op) {
+    bool found = false;
+    // Index loop: an operation may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        auto it = c->type().operations.find(op);
+        if (it == c->type().operations.end()) continue;
+        found = true;
+        it->second(*c);
+        if (destroyed_) break;
+    }
+    return found;
+}
+
+}  // namespace tumble

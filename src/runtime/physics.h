@@ -1,0 +1,66 @@
+#pragma once
+// Colliders and rigid bodies. They are components; the physics world backend
+// (platform/bullet_physics.cpp) reads them. A collider places its shape from
+// its object's world transform and scale; a collider on a child belongs to
+// the nearest ancestor's body.
+
+#include "runtime/component.h"
+#include "runtime/math.h"
+
+namespace tumble {
+
+class RigidBody;
+
+class Collider : public Component {
+public:
+    static const TypeInfo& typeInfo();
+
+    bool isTrigger = false;
+    Vec3 center;  // offset from the object's origin, in local units
+
+    void awake() override;
+    void onDestroy() override;
+    // The body that carries this collider: on its object or the nearest ancestor.
+    RigidBody* attachedBody() const;
+
+    // Opaque slot for the physics backend.
+    void* backendData = nullptr;
+
+private:
+    bool registered_ = false;
+};
+
+class BoxCollider : public Collider {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    Vec3 size{1, 1, 1};  // local units, before the object's scale
+};
+
+class SphereCollider : public Collider {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    float radius = 0.5f;  // local units; the largest scale axis applies
+};
+
+class RigidBody : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+
+    // Kinematic bodies follow their transform; dynamic ones fall under gravity.
+    bool isKinematic() const { return kinematic_; }
+    void setKinematic(bool kinematic);
+
+    void awake() override;
+    void onDestroy() override;
+
+    void* backendData = nullptr;
+
+private:
+    bool kinematic_ = true;
+    bool registered_ = false;
+};
+
+}  // namespace tumble

@@ -1,0 +1,194 @@
+#pragma once
+// One declaration table per component type: its designer-set and working
+// fields, its public argument-less operations and its class-wide values.
+// Buttons, delayed calls and tween completions call operations through it by
+// name; the scene loader sets fields through it; the state dump reads it.
+//
+//   const TypeInfo& Player::typeInfo() {
+//       static const TypeInfo info = TypeInfo::describe<Player>("Player")
+//           .field("speed", &Player::speed)
+//           .op("WinSound", &Player::WinSound)
+//           .classValue("instance", &Player::instance);
+//       return info;
+//   }
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "runtime/math.h"
+
+namespace tumble {
+
+class Component;
+class GameObject;
+struct TypeInfo;
+
+// A sound clip, named as the audio service knows it.
+struct AudioClip {
+    std::string name;
+    friend bool operator==(const AudioClip&, const AudioClip&) = default;
+};
+
+enum class FieldKind {
+    Bool, Int, Float, String, Vec3, Quat, Color, Clip,
+    Object, ComponentRef, ObjectList, ComponentList,
+};
+
+using Value = std::variant<bool, int, float, std::string, Vec3, Quat, Color, AudioClip, GameObject*,
+                           Component*, std::vector<GameObject*>, std::vector<Component*>>;
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+    const TypeInfo* refType = nullptr;  // target type of ComponentRef / ComponentList
+    std::function<Value(const Component&)> get;
+    // Returns false when the value does not fit (a component of another type).
+    std::function<bool(Component&, const Value&)> set;
+};
+
+struct ClassValueInfo {
+    std::string name;
+    std::function<Value()> get;
+};
+
+namespace detail {
+template <class T> struct FieldTraits;
+#define TUMBLE_FIELD_KIND(TYPE, KIND) \
+    template <> struct FieldTraits<TYPE> { static constexpr FieldKind kind = FieldKind::KIND; };
+TUMBLE_FIELD_KIND(bool, Bool)
+TUMBLE_FIELD_KIND(int, Int)
+TUMBLE_FIELD_KIND(float, Float)
+TUMBLE_FIELD_KIND(std::string, String)
+TUMBLE_FIELD_KIND(Vec3, Vec3)
+TUMBLE_FIELD_KIND(Quat, Quat)
+TUMBLE_FIELD_KIND(Color, Color)
+TUMBLE_FIELD_KIND(AudioClip, Clip)
+TUMBLE_FIELD_KIND(GameObject*, Object)
+TUMBLE_FIELD_KIND(std::vector<GameObject*>, ObjectList)
+#undef TUMBLE_FIELD_KIND
+
+template <class T> struct IsComponentPtr : std::false_type {};
+template <class T> struct IsComponentPtr<T*> : std::is_base_of<Component, T> {};
+template <class T> struct IsComponentVector : std::false_type {};
+template <class T> struct IsComponentVector<std::vector<T*>> : std::is_base_of<Component, T> {};
+}  // namespace detail
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    std::vector<FieldInfo> fields;
+    std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+    std::vector<ClassValueInfo> classValues;
+
+    const FieldInfo* findField(std::string_view fieldName) const;
+    bool hasOperation(std::string_view op) const { return operations.find(op) != operations.end(); }
+
+    template <class T> struct Builder;
+    template <class T> static Builder<T> describe(std::string typeName);
+};
+
+template <class T>
+struct TypeInfo::Builder {
+    TypeInfo info;
+
+    // `B` is T or a base of T (fields inherited from a base class).
+    template <class F, class B>
+        requires std::is_base_of_v<B, T>
+    Builder&& field(std::string fieldName, F B::*member) && {
+        FieldInfo f;
+        f.name = std::move(fieldName);
+        if constexpr (detail::IsComponentPtr<F>::value) {
+            using Target = std::remove_pointer_t<F>;
+            f.kind = FieldKind::ComponentRef;
+            f.refType = &Target::typeInfo();
+            f.get = [member](const Component& c) -> Value {
+                return static_cast<Component*>(static_cast<const T&>(c).*member);
+            };
+            f.set = [member](Component& c, const Value& v) {
+                auto* p = std::get_if<Component*>(&v);
+                if (!p) return false;
+                auto* target = dynamic_cast<Target*>(*p);
+                if (*p && !target) return false;
+                static_cast<T&>(c).*member = target;
+                return true;
+            };
+        } else if constexpr (detail::IsComponentVector<F>::value) {
+            using Target = std::remove_pointer_t<typename F::value_type>;
+            f.kind = FieldKind::ComponentList;
+            f.refType = &Target::typeInfo();
+            f.get = [member](const Component& c) -> Value {
+                const F& list = static_cast<const T&>(c).*member;
+                return std::vector<Component*>(list.begin(), list.end());
+            };
+            f.set = [member](Component& c, const Value& v) {
+                auto* p = std::get_if<std::vector<Component*>>(&v);
+                if (!p) return false;
+                F list;
+                for (Component* item : *p) {
+                    auto* target = dynamic_cast<Target*>(item);
+                    if (item && !target) return false;
+                    list.push_back(target);
+                }
+                static_cast<T&>(c).*member = std::move(list);
+                return true;
+            };
+        } else {
+            f.kind = detail::FieldTraits<F>::kind;
+            f.get = [member](const Component& c) -> Value { return static_cast<const T&>(c).*member; };
+            f.set = [member](Component& c, const Value& v) {
+                auto* p = std::get_if<F>(&v);
+                if (!p) return false;
+                static_cast<T&>(c).*member = *p;
+                return true;
+            };
+        }
+        info.fields.push_back(std::move(f));
+        return std::move(*this);
+    }
+
+    Builder&& op(std::string opName, void (T::*method)()) && {
+        info.operations[std::move(opName)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        return std::move(*this);
+    }
+
+    // A class-wide (static) value shown in the state dump.
+    template <class F>
+    Builder&& classValue(std::string valueName, F* variable) && {
+        info.classValues.push_back({std::move(valueName), [variable]() -> Value {
+                                        if constexpr (detail::IsComponentPtr<F>::value)
+                                            return static_cast<Component*>(*variable);
+                                        else
+                                            return *variable;
+                                    }});
+        return std::move(*this);
+    }
+
+    operator TypeInfo() && { return std::move(info); }
+};
+
+template <class T>
+TypeInfo::Builder<T> TypeInfo::describe(std::string typeName) {
+    Builder<T> b;
+    b.info.name = std::move(typeName);
+    if constexpr (!std::is_abstract_v<T>) b.info.create = [] { return std::make_unique<T>(); };
+    return b;
+}
+
+// Component types by name, for the scene loader. Each game folder registers
+// its types through one function of its own (see app/).
+class TypeRegistry {
+public:
+    void add(const TypeInfo& type);
+    const TypeInfo* find(std::string_view name) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::map<std::string, const TypeInfo*, std::less<>> types_;
+};
+
+}  // namespace tumble

@@ -1,0 +1,480 @@
+#include "runtime/scene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <sstream>
+
+#include "runtime/links.h"
+#include "runtime/physics.h"
+#include "runtime/widgets.h"
+
+namespace tumble {
+
+namespace {
+// Due-time comparisons forgive float noise in summed frame steps.
+constexpr double kTimeSlack = 1e-6;
+constexpr std::size_t kRecentLogLines = 40;
+
+std::string formatVec(Vec3 v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g %g %g", v.x, v.y, v.z);
+    return buf;
+}
+std::string formatColor(Color c) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g %g %g %g", c.r, c.g, c.b, c.a);
+    return buf;
+}
+
+using Clock = std::chrono::steady_clock;
+double micros(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+Routine delayedCall(Component* owner, std::string op, double delay) {
+    co_await seconds(delay);
+    auto it = owner->type().operations.find(op);
+    if (it != owner->type().operations.end()) it->second(*owner);
+}
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+    // Game code raises nothing of its own; an escaping exception is a bug.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tumble: a routine threw: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tumble: a routine threw an unknown exception\n");
+    }
+    std::terminate();
+}
+
+struct Scene::RoutineSlot {
+    Routine::Handle handle;
+    Component* owner = nullptr;
+    std::int64_t suspendFrame = 0;
+    double wakeTime = 0;
+    bool running = false;
+    bool cancelled = false;
+
+    bool live() const { return handle && !cancelled; }
+};
+
+bool GameManifest::contains(std::string_view scene) const {
+    return std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
+}
+
+Scene::Scene(Services services) : services_(services) {}
+
+Scene::~Scene() {
+    for (auto& slot : routines_)
+        if (slot->handle) slot->handle.destroy();
+    routines_.clear();
+    // Free children before parents so components never see a dead parent.
+    while (!roots_.empty()) freeObject(roots_.back());
+}
+
+// --- objects ----------------------------------------------------------------
+
+GameObject* Scene::createObject(std::string name, GameObject* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* object = owned.get();
+    objects_.push_back(std::move(owned));
+    object->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(object);
+    object->refreshActive(parent ? parent->activeInHierarchy_ : true);
+    return object;
+}
+
+void Scene::destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    std::vector<GameObject*> subtree;
+    collect(object, subtree);
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        o->activeInHierarchy_ = false;
+        if (selection_ == o) selection_ = nullptr;
+    }
+    endRoutinesOfInactive();
+    destroyed_.push_back(object);
+}
+
+void Scene::keepAcrossLoads(GameObject* object) {
+    while (object && object->parent_) object = object->parent_;
+    if (object) object->persistent_ = true;
+}
+
+void Scene::collect(GameObject* object, std::vector<GameObject*>& out) const {
+    out.push_back(object);
+    for (GameObject* child : object->children_) collect(child, out);
+}
+
+std::vector<GameObject*> Scene::allObjects() const {
+    std::vector<GameObject*> out;
+    for (GameObject* root : roots_)
+        if (!root->destroyed_) collect(root, out);
+    std::erase_if(out, [](GameObject* o) { return o->destroyed_; });
+    return out;
+}
+
+std::vector<GameObject*> Scene::findAll(std::string_view path) const {
+    std::vector<GameObject*> level;
+    std::size_t begin = 0;
+    bool first = true;
+    while (true) {
+        std::size_t slash = path.find('/', begin);
+        std::string_view part = path.substr(begin, slash == std::string_view::npos ? path.npos : slash - begin);
+        std::vector<GameObject*> next;
+        const auto consider = [&](const std::vector<GameObject*>& candidates) {
+            for (GameObject* o : candidates)
+                if (!o->destroyed_ && o->name_ == part) next.push_back(o);
+        };
+        if (first)
+            consider(roots_);
+        else
+            for (GameObject* o : level) consider(o->children_);
+        level = std::move(next);
+        first = false;
+        if (slash == std::string_view::npos || level.empty()) break;
+        begin = slash + 1;
+    }
+    return level;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+    auto all = findAll(path);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> Scene::findWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : allObjects())
+        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+// --- lifecycle --------------------------------------------------------------
+
+void Scene::awakeComponent(Component& c) {
+    if (c.awoken_) return;
+    c.awoken_ = true;
+    pendingStart_.push_back(&c);
+    c.awake();
+}
+
+void Scene::awakeObject(GameObject& object) {
+    // Parents first, then children, each in component order. An awake hook
+    // may deactivate things; only what is still active awakes.
+    if (!object.activeInHierarchy_) return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        awakeComponent(*object.components_[i]);
+    }
+    auto children = object.children_;
+    for (GameObject* child : children) awakeObject(*child);
+}
+
+void Scene::beginLoad() { loading_ = true; }
+
+void Scene::endLoad() {
+    loading_ = false;
+    for (GameObject* root : std::vector<GameObject*>(roots_)) awakeObject(*root);
+}
+
+void Scene::runPendingStarts() {
+    if (pendingStart_.empty()) return;
+    // start() may awake further components; they wait for the next pass.
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
+        if (c->object_->destroyed_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Scene::freeObject(GameObject* object) {
+    for (GameObject* child : std::vector<GameObject*>(object->children_)) freeObject(child);
+    for (auto& c : object->components_) c->onDestroy();
+    if (services_.tweens) services_.tweens->forget(*object);
+    if (selection_ == object) selection_ = nullptr;
+    auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
+    std::erase_if(components_, [object](Component* c) { return c->object_ == object; });
+    std::erase_if(pendingStart_, [object](Component* c) { return c->object_ == object; });
+    std::erase_if(routines_, [object](const std::unique_ptr<RoutineSlot>& s) {
+        if (s->owner->object_ != object) return false;
+        if (s->handle && !s->running) s->handle.destroy();
+        return !s->running;
+    });
+    std::erase_if(objects_, [object](const std::unique_ptr<GameObject>& o) { return o.get() == object; });
+}
+
+void Scene::freeDestroyed() {
+    while (!destroyed_.empty()) {
+        GameObject* object = destroyed_.back();
+        destroyed_.pop_back();
+        // An ancestor may have been freed already, taking this one with it.
+        bool stillHere = std::any_of(objects_.begin(), objects_.end(),
+                                     [object](const auto& o) { return o.get() == object; });
+        if (stillHere) freeObject(object);
+    }
+}
+
+// --- loading ----------------------------------------------------------------
+
+void Scene::setGame(GameManifest manifest, SceneBuilder* builder) {
+    manifest_ = std::move(manifest);
+    builder_ = builder;
+}
+
+void Scene::unloadScene() {
+    for (GameObject* root : std::vector<GameObject*>(roots_))
+        if (!root->persistent_) destroy(root);
+    freeDestroyed();
+    selection_ = nullptr;
+}
+
+bool Scene::loadNow(const std::string& sceneName, std::string& error) {
+    if (!manifest_.contains(sceneName)) {
+        error = "unknown scene '" + sceneName + "' (game '" + manifest_.game + "' has no such scene)";
+        return false;
+    }
+    if (!builder_) {
+        error = "no scene builder";
+        return false;
+    }
+    unloadScene();
+    beginLoad();
+    bool ok = builder_->build(*this, sceneName, error);
+    if (!ok) {
+        // No partial scene: drop whatever the builder made.
+        loading_ = false;
+        unloadScene();
+        return false;
+    }
+    sceneName_ = sceneName;
+    endLoad();
+    trace("scene", sceneName);
+    return true;
+}
+
+void Scene::requestLoad(const std::string& sceneName) {
+    if (!manifest_.contains(sceneName)) {
+        log("scene '" + sceneName + "' is not in this game's scene list; staying in '" + sceneName_ + "'");
+        return;
+    }
+    pendingLoad_ = sceneName;
+}
+
+void Scene::requestLoad(int index) {
+    if (index < 0 || index >= static_cast<int>(manifest_.scenes.size())) {
+        log("scene index " + std::to_string(index) + " is not in this game's scene list");
+        return;
+    }
+    pendingLoad_ = manifest_.scenes[static_cast<std::size_t>(index)];
+}
+
+// --- frame loop -------------------------------------------------------------
+
+void Scene::frame(float dt) {
+    auto t0 = Clock::now();
+    stats_ = {};
+    inFrame_ = true;
+    dt = std::clamp(dt, 0.0f, kMaxFrameStep);
+    deltaTime_ = dt;
+    time_ += dt;
+
+    // Fixed steps.
+    accumulator_ += dt;
+    while (accumulator_ + 1e-9 >= kFixedStep) {
+        accumulator_ -= kFixedStep;
+        ++stats_.fixedSteps;
+        inFixedStep_ = true;
+        auto a = Clock::now();
+        runPendingStarts();
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        auto b = Clock::now();
+        if (services_.physics) services_.physics->step(*this, kFixedStep);
+        auto c = Clock::now();
+        inFixedStep_ = false;
+        stats_.fixedUpdate += micros(a, b);
+        stats_.physics += micros(b, c);
+    }
+
+    // Updates.
+    auto t1 = Clock::now();
+    runPendingStarts();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+    auto t2 = Clock::now();
+    resumeRoutines();
+    auto t3 = Clock::now();
+    if (services_.tweens) services_.tweens->advance(*this, dt);
+    auto t4 = Clock::now();
+
+    std::erase_if(debugLines_, [this](const DebugLine& l) { return l.until < time_; });
+    freeDestroyed();
+    if (!pendingLoad_.empty()) {
+        std::string next = std::exchange(pendingLoad_, {});
+        std::string error;
+        if (!loadNow(next, error)) log("scene load failed: " + error);
+    }
+    auto t5 = Clock::now();
+    stats_.update = micros(t1, t2);
+    stats_.routines = micros(t2, t3);
+    stats_.tweens = micros(t3, t4);
+    stats_.cleanup = micros(t4, t5);
+    stats_.total = micros(t0, t5);
+    inFrame_ = false;
+    ++frameIndex_;
+}
+
+// --- routines ---------------------------------------------------------------
+
+void Scene::resumeSlot(RoutineSlot& slot) {
+    slot.running = true;
+    slot.handle.resume();
+    slot.running = false;
+    if (slot.cancelled || slot.handle.done()) {
+        slot.handle.destroy();
+        slot.handle = {};
+        return;
+    }
+    const RoutineWait& wait = slot.handle.promise().wait;
+    slot.suspendFrame = frameIndex_;
+    slot.wakeTime = wait.kind == RoutineWait::Kind::Seconds ? time_ + wait.seconds : 0;
+}
+
+void Scene::startRoutine(Component& owner, Routine routine) {
+    if (routine.empty()) return;
+    if (!owner.object_->activeInHierarchy_) {
+        log("routine not started: '" + owner.object_->path() + "' is inactive (activate the object first)");
+        return;
+    }
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->handle = routine.release();
+    slot->owner = &owner;
+    RoutineSlot* raw = slot.get();
+    routines_.push_back(std::move(slot));
+    resumeSlot(*raw);
+}
+
+void Scene::invoke(Component& owner, std::string_view op, double delay) {
+    if (!owner.type().hasOperation(op)) {
+        log("invoke: " + owner.type().name + " has no operation '" + std::string(op) + "'");
+        return;
+    }
+    startRoutine(owner, delayedCall(&owner, std::string(op), delay));
+}
+
+void Scene::endRoutinesOfInactive() {
+    for (auto& slot : routines_) {
+        if (!slot->live() || slot->owner->object_->activeInHierarchy_) continue;
+        slot->cancelled = true;
+        if (!slot->running) {
+            slot->handle.destroy();
+            slot->handle = {};
+        }
+    }
+}
+
+void Scene::resumeRoutines() {
+    // Routines started during this pass suspend in this frame and are skipped.
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineSlot& slot = *routines_[i];
+        if (!slot.live() || slot.running || slot.suspendFrame >= frameIndex_) continue;
+        if (slot.wakeTime > 0 && time_ + kTimeSlack < slot.wakeTime) continue;
+        resumeSlot(slot);
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return !s->handle && !s->running; });
+}
+
+std::size_t Scene::runningRoutines() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->live(); }));
+}
+
+// --- contacts, presses, output ----------------------------------------------
+
+void Scene::dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase) {
+    GameObject& object = self.gameObject();
+    if (!object.activeInHierarchy_) return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        switch (phase) {
+            case TriggerPhase::Enter: c.onTriggerEnter(other); break;
+            case TriggerPhase::Stay: c.onTriggerStay(other); break;
+            case TriggerPhase::Exit: c.onTriggerExit(other); break;
+        }
+        if (!object.activeInHierarchy_) break;
+    }
+}
+
+bool Scene::press(GameObject& object) {
+    auto* button = object.getComponent<Button>();
+    if (!button || !button->isActiveAndEnabled() || !button->interactable) return false;
+    selection_ = &object;
+    if (!button->target || button->operation.empty()) return true;
+    if (!button->target->callOperation(button->operation))
+        log("button '" + object.path() + "': no component of '" + button->target->path() + "' has operation '" +
+            button->operation + "'");
+    return true;
+}
+
+void Scene::trace(std::string_view kind, std::string_view text) {
+    if (services_.trace) services_.trace->event(frameIndex_, kind, text);
+}
+
+void Scene::log(std::string_view text) {
+    recentLog_.emplace_back(text);
+    if (recentLog_.size() > kRecentLogLines) recentLog_.pop_front();
+    trace("log", text);
+}
+
+void Scene::drawRay(Vec3 start, Vec3 direction, Color color, float duration) {
+    debugLines_.push_back({start, start + direction, color, time_ + duration});
+    trace("ray", formatVec(start) + " " + formatVec(direction) + " " + formatColor(color) + " " +
+                     std::to_string(duration));
+}
+
+void Scene::drawLine(Vec3 start, Vec3 end, Color color, float duration) {
+    debugLines_.push_back({start, end, color, time_ + duration});
+    trace("line", formatVec(start) + " " + formatVec(end) + " " + formatColor(color) + " " +
+                      std::to_string(duration));
+}
+
+void Scene::playSound(const AudioClip& clip) {
+    if (clip.name.empty()) return;
+    trace("sound", clip.name);
+    if (services_.audio) services_.audio->play(clip);
+}
+
+void Scene::openLink(const std::string& url) {
+    if (!isOpenableLink(url)) {
+        log("link refused (only http, https and mailto links open): " + url);
+        return;
+    }
+    trace("link", url);
+    if (services_.links) services_.links->open(url);
+}
+
+void Scene::showInterstitial() {
+    trace("ad", "interstitial");
+    log("interstitial advert requested");
+    if (services_.adverts) services_.adverts->showInterstitial();
+}
+
+}  // namespace tumble

@@ -1,0 +1,199 @@
+#pragma once
+// The running scene: it owns every scene object, runs the frame loop and the
+// routines, dispatches trigger contacts and button presses, and reaches the
+// services. One Scene lives for the whole run; loading a scene by name
+// replaces its objects (except those kept across loads) at the end of a frame.
+//
+// One frame, in this order:
+//   1. input for the frame is latched (setInput, before frame());
+//   2. fixed steps of 0.02 s while the accumulator lasts: fixedUpdate hooks,
+//      then physics (bodies move, trigger contacts are dispatched);
+//   3. update hooks;
+//   4. routines and delayed calls that are due resume;
+//   5. tweens advance;
+//   6. destroyed objects are freed; a requested scene load happens.
+// Pending start() calls run before each of phases 2 and 3. The frame step is
+// clamped to 1/3 s.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/game_object.h"
+#include "runtime/input.h"
+#include "runtime/services.h"
+
+namespace tumble {
+
+class Button;
+
+enum class TriggerPhase { Enter, Stay, Exit };
+
+// The scene lists of each game; index 0 is the scene a game starts with.
+struct GameManifest {
+    std::string game;
+    std::vector<std::string> scenes;
+    bool contains(std::string_view scene) const;
+};
+
+// Builds a scene's objects by name (the JSON loader in platform/). On failure
+// it returns false with one message and leaves no object behind.
+class SceneBuilder {
+public:
+    virtual ~SceneBuilder() = default;
+    virtual bool build(Scene& scene, const std::string& sceneName, std::string& error) = 0;
+};
+
+// Time spent in each phase of the last frame, in microseconds.
+struct FrameStats {
+    int fixedSteps = 0;
+    double fixedUpdate = 0, physics = 0, update = 0, routines = 0, tweens = 0, cleanup = 0, total = 0;
+};
+
+// A debug ray or line kept for the overlay until its time runs out.
+struct DebugLine {
+    Vec3 start, end;
+    Color color;
+    double until = 0;
+};
+
+class Scene {
+public:
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr float kMaxFrameStep = 1.0f / 3.0f;
+
+    explicit Scene(Services services = {});
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const Services& services() const { return services_; }
+
+    // --- objects -----------------------------------------------------------
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // Takes the object and its descendants out of every query and hook now;
+    // frees them at the end of the frame.
+    void destroy(GameObject* object);
+    // The root object survives scene loads.
+    void keepAcrossLoads(GameObject* object);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Every object whose path from the root is `path`.
+    std::vector<GameObject*> findAll(std::string_view path) const;
+    GameObject* find(std::string_view path) const;
+    // All objects active in the hierarchy with exactly this tag, in scene order.
+    std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    // First component of the type on an object active in the hierarchy, in scene order.
+    template <class T> T* findFirst() const {
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) return t;
+        return nullptr;
+    }
+    // Every live object in scene order (depth first from each root).
+    std::vector<GameObject*> allObjects() const;
+
+    // --- loading -----------------------------------------------------------
+    // While loading, activation and new components do not awake; endLoad()
+    // then awakes every component on an active object, in scene order,
+    // before any of them starts.
+    void beginLoad();
+    void endLoad();
+    bool loading() const { return loading_; }
+    void setGame(GameManifest manifest, SceneBuilder* builder);
+    const GameManifest& game() const { return manifest_; }
+    const std::string& name() const { return sceneName_; }
+    void setName(std::string name) { sceneName_ = std::move(name); }
+    // Loads a scene of the manifest now (start-up); false with a message on failure.
+    bool loadNow(const std::string& sceneName, std::string& error);
+    // Asks for a load at the end of this frame. A name the manifest lacks logs a line and is ignored.
+    void requestLoad(const std::string& sceneName);
+    void requestLoad(int index);
+
+    // --- frame loop --------------------------------------------------------
+    void setInput(FrameInput input) { input_ = std::move(input); }
+    const FrameInput& input() const { return input_; }
+    void frame(float dt);
+    // The frame being run (0 for the first); events before it count as frame 0.
+    std::int64_t frameIndex() const { return frameIndex_; }
+    // Seconds since the first frame began, at the start of this frame.
+    double time() const { return time_; }
+    // This frame's step, or the fixed step inside fixed steps.
+    float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
+    float fixedStep() const { return kFixedStep; }
+    const FrameStats& stats() const { return stats_; }
+
+    // --- routines ----------------------------------------------------------
+    void startRoutine(Component& owner, Routine routine);
+    void invoke(Component& owner, std::string_view op, double delay);
+    std::size_t runningRoutines() const;
+
+    // --- contacts, presses, output ------------------------------------------
+    // Calls the trigger hook on every component of self's object (enabled or not).
+    void dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase);
+    // Presses the button on `object`: the current selection becomes the
+    // object, then its operation runs. False when there is no enabled button.
+    bool press(GameObject& object);
+    GameObject* currentSelection() const { return selection_; }
+    void setCurrentSelection(GameObject* object) { selection_ = object; }
+
+    void log(std::string_view text);
+    void drawRay(Vec3 start, Vec3 direction, Color color, float duration = 0);
+    void drawLine(Vec3 start, Vec3 end, Color color, float duration = 0);
+    const std::deque<std::string>& recentLog() const { return recentLog_; }
+    const std::vector<DebugLine>& debugLines() const { return debugLines_; }
+    void playSound(const AudioClip& clip);
+    // Opens http, https and mailto links; anything else is refused with a log line.
+    void openLink(const std::string& url);
+    void showInterstitial();
+    void trace(std::string_view kind, std::string_view text);
+
+    // The state dump: one JSON object (frame, time, objects, class values, store).
+    std::string dump(const TypeRegistry* registry) const;
+
+private:
+    friend class GameObject;
+    struct RoutineSlot;
+
+    void awakeObject(GameObject& object);
+    void awakeComponent(Component& component);
+    void runPendingStarts();
+    void endRoutinesOfInactive();
+    void resumeRoutines();
+    void resumeSlot(RoutineSlot& slot);
+    void freeDestroyed();
+    void unloadScene();
+    void freeObject(GameObject* object);
+    void collect(GameObject* object, std::vector<GameObject*>& out) const;
+
+    Services services_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;   // scene order; destroyed ones until freed
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyed_;
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    GameObject* selection_ = nullptr;
+
+    GameManifest manifest_;
+    SceneBuilder* builder_ = nullptr;
+    std::string sceneName_;
+    std::string pendingLoad_;
+    bool loading_ = false;
+
+    FrameInput input_;
+    std::int64_t frameIndex_ = 0;
+    bool inFrame_ = false;
+    bool inFixedStep_ = false;
+    double time_ = 0;
+    float deltaTime_ = 0;
+    double accumulator_ = 0;
+    FrameStats stats_;
+
+    std::deque<std::string> recentLog_;
+    std::vector<DebugLine> debugLines_;
+};
+
+}  // namespace tumble

@@ -1,0 +1,61 @@
+#pragma once
+// Screen widgets. A ScreenRect places an object on its canvas: anchors are
+// fractions of the parent rectangle (0,0 bottom-left .. 1,1 top-right), the
+// offset moves the rectangle's centre in canvas units, and size adds to the
+// anchored span. The canvas is `referenceSize` units and scales with the
+// window. Hidden panels are inactive objects.
+
+#include <string>
+
+#include "runtime/component.h"
+#include "runtime/math.h"
+
+namespace tumble {
+
+class Canvas : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    Vec3 referenceSize{1080, 1920, 0};  // canvas units (x, y)
+};
+
+class ScreenRect : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    Vec3 anchorMin{0.5f, 0.5f, 0};
+    Vec3 anchorMax{0.5f, 0.5f, 0};
+    Vec3 offset;             // centre offset, canvas units
+    Vec3 size{100, 100, 0};  // canvas units added to the anchored span
+};
+
+class Text : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    std::string text;
+    float fontSize = 48;  // canvas units
+    Color color{0, 0, 0, 1};
+    std::string alignment = "center";  // "left", "center" or "right"
+};
+
+class Image : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    Color color;
+    float cornerRadius = 0;  // canvas units
+};
+
+// Pressing an enabled button makes its object the current selection, then
+// calls `operation` on the components of `target` that have it.
+class Button : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    bool interactable = true;
+    GameObject* target = nullptr;
+    std::string operation;
+};
+
+}  // namespace tumble
