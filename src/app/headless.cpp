@@ -4,8 +4,7 @@
 
 #include "app/app.h"
 #include "app/input_script.h"
-#include "platform/json_scene_loader.h"
-#include "app/service_set.h"
+#include "app/session.h"
 
 namespace tumble {
 
@@ -45,29 +44,10 @@ int runHeadless(const AppOptions& options, const std::filesystem::path& dataDir,
         return kExitBadInput;
     }
 
-    TypeRegistry registry;
-    registerAllTypes(registry);
-    JsonSceneLoader loader(dataDir, registry);
-    registerExpanders(loader);
-    if (extend) extend(registry, loader);
-
-    GameManifest manifest;
-    std::string error;
-    if (!loadManifest(dataDir, options.game, manifest, error)) {
-        err << "tumble: " << error << '\n';
-        return kExitBadInput;
-    }
-
-    ServiceSet backends;
-    if (!makeServices(options, backends, err)) return kExitFailure;
     StreamTrace trace(out);
-    Scene scene(backends.view(&trace));
-    scene.setGame(manifest, &loader);
-    std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;
-    if (!scene.loadNow(first, error)) {
-        err << "tumble: " << error << '\n';
-        return kExitBadInput;
-    }
+    Session session;
+    if (int code = openSession(options, dataDir, &trace, err, session, extend); code != kExitOk) return code;
+    Scene& scene = *session.scene;
 
     long long frames = options.frames >= 0 ? options.frames : kDefaultFrames;
     std::size_t next = 0;
@@ -98,7 +78,7 @@ int runHeadless(const AppOptions& options, const std::filesystem::path& dataDir,
         scene.frame(static_cast<float>(options.dt));
         for (const ScriptEvent* e : after) {
             if (e->kind == ScriptEvent::Kind::Dump)
-                out << f << " dump " << scene.dump(&registry) << '\n';
+                out << f << " dump " << scene.dump(&session.registry) << '\n';
             else
                 quit = true;
         }

@@ -124,6 +124,7 @@ private:
         where.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
 
         GameObject* o = scene_.createObject(name, parent);
+        if (!parent) roots_.push_back(o);
         for (auto& [key, value] : entry.items()) {
             if (key == "name" || key == "children" || key == "components" || key == "expand") continue;
             if (key == "tag") {
@@ -210,7 +211,8 @@ private:
         if (j.is_null()) return nullptr;
         if (!j.is_string()) where.fail("expected an object path or null, got " + describe(j));
         std::string path = j.get<std::string>();
-        auto found = scene_.findAll(path);
+        // Only this file's objects: objects kept from an earlier scene are not its to name.
+        auto found = Scene::findAll(path, roots_);
         if (found.empty()) where.fail("no object at path '" + path + "'");
         if (found.size() > 1)
             where.fail("path '" + path + "' matches " + std::to_string(found.size()) + " objects; give them distinct names");
@@ -262,6 +264,7 @@ private:
     const std::map<std::string, ObjectExpander, std::less<>>& expanders_;
     std::string file_;
     std::vector<PendingRef> refs_;
+    std::vector<GameObject*> roots_;
 };
 
 std::string lineColumn(const std::string& text, std::size_t byte) {

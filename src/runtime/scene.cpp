@@ -119,7 +119,9 @@ std::vector<GameObject*> Scene::allObjects() const {
     return out;
 }
 
-std::vector<GameObject*> Scene::findAll(std::string_view path) const {
+std::vector<GameObject*> Scene::findAll(std::string_view path) const { return findAll(path, roots_); }
+
+std::vector<GameObject*> Scene::findAll(std::string_view path, const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> level;
     std::size_t begin = 0;
     bool first = true;
@@ -132,7 +134,7 @@ std::vector<GameObject*> Scene::findAll(std::string_view path) const {
                 if (!o->destroyed_ && o->name_ == part) next.push_back(o);
         };
         if (first)
-            consider(roots_);
+            consider(roots);
         else
             for (GameObject* o : level) consider(o->children_);
         level = std::move(next);
@@ -354,7 +356,8 @@ void Scene::resumeSlot(RoutineSlot& slot) {
         return;
     }
     const RoutineWait& wait = slot.handle.promise().wait;
-    slot.suspendFrame = frameIndex_;
+    // Between frames (a button press, start-up) the coming frame may resume it.
+    slot.suspendFrame = inFrame_ ? frameIndex_ : frameIndex_ - 1;
     slot.wakeTime = wait.kind == RoutineWait::Kind::Seconds ? time_ + wait.seconds : 0;
 }
 

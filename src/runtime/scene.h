@@ -83,6 +83,8 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Every object whose path from the root is `path`.
     std::vector<GameObject*> findAll(std::string_view path) const;
+    // The same, among the given roots only (a loader resolving its own file's references).
+    static std::vector<GameObject*> findAll(std::string_view path, const std::vector<GameObject*>& roots);
     GameObject* find(std::string_view path) const;
     // All objects active in the hierarchy with exactly this tag, in scene order.
     std::vector<GameObject*> findWithTag(std::string_view tag) const;

@@ -1,0 +1,31 @@
+#include "app/session.h"
+
+#include <ostream>
+
+namespace tumble {
+
+int openSession(const AppOptions& options, const std::filesystem::path& dataDir, TraceSink* trace, std::ostream& err,
+                Session& session, const Extension& extend) {
+    registerAllTypes(session.registry);
+    session.loader = std::make_unique<JsonSceneLoader>(dataDir, session.registry);
+    registerExpanders(*session.loader);
+    if (extend) extend(session.registry, *session.loader);
+
+    GameManifest manifest;
+    std::string error;
+    if (!loadManifest(dataDir, options.game, manifest, error)) {
+        err << "tumble: " << error << '\n';
+        return kExitBadInput;
+    }
+    if (!makeServices(options, session.backends, err)) return kExitFailure;
+    session.scene = std::make_unique<Scene>(session.backends.view(trace));
+    session.scene->setGame(manifest, session.loader.get());
+    std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;
+    if (!session.scene->loadNow(first, error)) {
+        err << "tumble: " << error << '\n';
+        return kExitBadInput;
+    }
+    return kExitOk;
+}
+
+}  // namespace tumble

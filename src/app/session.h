@@ -1,0 +1,27 @@
+#pragma once
+// What every run sets up the same way, headless or windowed: the type
+// registry, the scene loader, the backends and the scene with its first
+// scene loaded.
+
+#include <iosfwd>
+#include <memory>
+
+#include "app/app.h"
+#include "app/service_set.h"
+#include "platform/json_scene_loader.h"
+
+namespace tumble {
+
+struct Session {
+    TypeRegistry registry;
+    std::unique_ptr<JsonSceneLoader> loader;
+    ServiceSet backends;
+    std::unique_ptr<Scene> scene;
+};
+
+// Returns kExitOk with the first scene loaded, or an exit code after one
+// message on `err`. The trace sink must outlive the session.
+int openSession(const AppOptions& options, const std::filesystem::path& dataDir, TraceSink* trace, std::ostream& err,
+                Session& session, const Extension& extend = {});
+
+}  // namespace tumble

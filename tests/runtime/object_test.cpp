@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+using namespace tumble;
+using fixture::Recorder;
+
+namespace {
+
+void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(GameObject, ActiveInHierarchyFollowsEveryAncestor) {
+    Scene scene;
+    GameObject* root = scene.createObject("root");
+    GameObject* mid = scene.createObject("mid", root);
+    GameObject* leaf = scene.createObject("leaf", mid);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    root->setActive(false);
+    EXPECT_TRUE(leaf->activeSelf());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    mid->setActive(false);
+    root->setActive(true);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    mid->setActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+}
+
+TEST(GameObject, ChildrenKeepOrderIncludingInactiveOnes) {
+    Scene scene;
+    GameObject* root = scene.createObject("root");
+    for (const char* n : {"a", "b", "c"}) scene.createObject(n, root);
+    root->children()[1]->setActive(false);
+    std::vector<std::string> names;
+    for (GameObject* c : root->children()) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(root->children()[2]->path(), "root/c");
+}
+
+TEST(GameObject, WorldTransformComposesThroughParents) {
+    Scene scene;
+    GameObject* parent = scene.createObject("p");
+    parent->setLocalPosition({1, 0, 0});
+    parent->setLocalRotation(Quat::angleAxis(90, {0, 1, 0}));
+    parent->setLocalScale({2, 2, 2});
+    GameObject* child = scene.createObject("c", parent);
+    child->setLocalPosition({0, 0, 1});
+    // +z turned 90 about y is +x; scaled by 2.
+    expectNear(child->position(), {3, 0, 0});
+    expectNear(child->lossyScale(), {2, 2, 2});
+    child->setPosition({1, 5, 0});
+    expectNear(child->position(), {1, 5, 0});
+    expectNear(child->localPosition(), {0, 2.5f, 0});
+    expectNear(child->transformDirection({0, 0, 1}), {1, 0, 0});
+    expectNear(child->eulerAngles(), {0, 90, 0});
+}
+
+TEST(GameObject, SetParentKeepsWorldPose) {
+    Scene scene;
+    GameObject* a = scene.createObject("a");
+    a->setLocalPosition({5, 0, 0});
+    GameObject* b = scene.createObject("b");
+    b->setLocalPosition({1, 1, 1});
+    b->setParent(a);
+    expectNear(b->position(), {1, 1, 1});
+    expectNear(b->localPosition(), {-4, 1, 1});
+    b->setParent(nullptr);
+    expectNear(b->position(), {1, 1, 1});
+    a->setParent(b);
+    b->setParent(a);  // would be a cycle: refused
+    EXPECT_EQ(b->parent(), nullptr);
+}
+
+TEST(GameObject, RotateAroundIsARigidTurn) {
+    Scene scene;
+    GameObject* block = scene.createObject("block");
+    block->setPosition({0, 1, 0});
+    // Tip toward +z about the edge through (0, 0, 0.5): +90 about +x.
+    block->rotateAround({0, 0, 0.5f}, {1, 0, 0}, 90);
+    expectNear(block->position(), {0, 0.5f, 1.5f});
+    expectNear(block->transformDirection({0, 1, 0}), {0, 0, 1});
+}
+
+TEST(GameObject, LookUpsOnObjectAncestorAndScene) {
+    Scene scene;
+    GameObject* root = scene.createObject("root");
+    GameObject* child = scene.createObject("child", root);
+    auto* onRoot = root->addComponent<Recorder>();
+    EXPECT_EQ(child->getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(child->getComponentInParent<Recorder>(), onRoot);
+    auto* onChild = child->addComponent<Recorder>();
+    EXPECT_EQ(child->getComponentInParent<Recorder>(), onChild);
+    EXPECT_EQ(scene.findFirst<Recorder>(), onRoot);
+    root->setActive(false);
+    EXPECT_EQ(scene.findFirst<Recorder>(), nullptr);  // only active objects count
+}
+
+TEST(GameObject, FindWithTagSeesOnlyActiveExactTags) {
+    Scene scene;
+    GameObject* a = scene.createObject("a");
+    a->setTag("Die");
+    GameObject* b = scene.createObject("b");
+    b->setTag("die");
+    GameObject* c = scene.createObject("c", a);
+    c->setTag("Die");
+    EXPECT_EQ(scene.findWithTag("Die"), (std::vector<GameObject*>{a, c}));
+    a->setActive(false);
+    EXPECT_TRUE(scene.findWithTag("Die").empty());
+}
+
+TEST(GameObject, DestroyLeavesQueriesAtOnceAndFreesAtFrameEnd) {
+    Scene scene;
+    GameObject* root = scene.createObject("root");
+    GameObject* child = scene.createObject("child", root);
+    child->setTag("T");
+    child->addComponent<Recorder>();
+    scene.destroy(root);
+    EXPECT_EQ(scene.find("root"), nullptr);
+    EXPECT_EQ(scene.find("root/child"), nullptr);
+    EXPECT_TRUE(scene.findWithTag("T").empty());
+    EXPECT_EQ(scene.findFirst<Recorder>(), nullptr);
+    EXPECT_TRUE(child->destroyed());  // still readable until the frame ends
+    scene.frame(1 / 60.f);
+    EXPECT_TRUE(scene.roots().empty());
+}
+
+}  // namespace
