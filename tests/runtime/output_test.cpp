@@ -1,0 +1,70 @@
+// What the scene writes to the trace: debug lines, rays, sounds, links, adverts.
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "runtime/links.h"
+
+using namespace tumble;
+
+namespace {
+
+struct RecordingTrace : TraceSink {
+    std::vector<std::string> lines;
+    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
+        lines.push_back(std::to_string(frame) + " " + std::string(kind) + " " + std::string(text));
+    }
+};
+
+struct RecordingLinks : LinkOpener {
+    std::vector<std::string> opened;
+    void open(const std::string& url) override { opened.push_back(url); }
+};
+
+TEST(Output, DebugSoundLinkAndAdvertEventsReachTheTrace) {
+    RecordingTrace trace;
+    RecordingLinks links;
+    Services services;
+    services.trace = &trace;
+    services.links = &links;
+    Scene scene(services);
+    GameObject* o = scene.createObject("speaker");
+    auto* source = o->addComponent<AudioSource>();
+    scene.frame(1 / 60.f);
+    scene.log("Left");
+    scene.drawRay({0, 1, 0}, {0, 0, 2}, {1, 0, 0, 1}, 0.5f);
+    scene.drawLine({0, 0, 0}, {1, 1, 1}, {0, 1, 0, 1});
+    source->PlayOneShot(AudioClip{"swipe"});
+    scene.openLink("https://example.org/rate?x=1");
+    scene.openLink("file:///etc/passwd");
+    scene.showInterstitial();
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{
+                               "1 log Left",
+                               "1 ray 0 1 0 0 0 2 1 0 0 1 0.500000",
+                               "1 line 0 0 0 1 1 1 0 1 0 1 0.000000",
+                               "1 sound swipe",
+                               "1 link https://example.org/rate?x=1",
+                               "1 log link refused (only http, https and mailto links open): file:///etc/passwd",
+                               "1 ad interstitial",
+                               "1 log interstitial advert requested",
+                           }));
+    EXPECT_EQ(links.opened, (std::vector<std::string>{"https://example.org/rate?x=1"}));
+    // The overlay keeps the ray for its duration only.
+    EXPECT_EQ(scene.debugLines().size(), 2u);
+    for (int i = 0; i < 40; ++i) scene.frame(1 / 60.f);
+    EXPECT_TRUE(scene.debugLines().empty());
+}
+
+TEST(Output, OnlyWebAndMailLinksOpen) {
+    struct Case {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"https://example.org", true},       {"http://example.org/a b", false}, {"mailto:team@example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},        {"javascript:alert(1)", false},    {"file:///tmp/x", false},
+        {"https:", false},                    {"example.org", false},            {"https://x\n--flag", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOpenableLink(c.url), c.opens) << c.url;
+}
+
+}  // namespace
