@@ -58,6 +58,8 @@ private:
 }  // namespace tumble
 
 namespace tumble {
-// Runs in a window (platform/ front end); returns the exit status.
-int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir);
+// Runs in a window (platform/ front end); returns the exit status. With
+// --input or --screenshot the trace also goes to standard output and frames
+// step by options.dt, so such runs repeat.
+int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir, const Extension& extend = {});
 }  // namespace tumble

@@ -1,11 +1,20 @@
 #include "app/app.h"
+#include "block/block_types.h"
+#include "block/board_expander.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/builtin_types.h"
+#include "screens/screens_types.h"
+#include "tiles/tiles_types.h"
 
 namespace tumble {
 
-void registerAllTypes(TypeRegistry& registry) { registerRuntimeTypes(registry); }
+void registerAllTypes(TypeRegistry& registry) {
+    registerRuntimeTypes(registry);
+    registerBlockTypes(registry);
+    registerTilesTypes(registry);
+    registerScreensTypes(registry);
+}
 
-void registerExpanders(JsonSceneLoader&) {}
+void registerExpanders(JsonSceneLoader& loader) { loader.addExpander("board", board::expandBoard); }
 
 }  // namespace tumble

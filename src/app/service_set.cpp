@@ -2,7 +2,14 @@
 
 #include <ostream>
 
+#include "platform/bullet_physics.h"
+#include "platform/logging_adverts.h"
+#include "platform/sdl_audio.h"
+#include "platform/sqlite_store.h"
+#include "platform/xdg_link_opener.h"
 #include "runtime/memory_store.h"
+#include "runtime/scene.h"
+#include "runtime/tweens.h"
 
 namespace tumble {
 
@@ -18,8 +25,23 @@ Services ServiceSet::view(TraceSink* trace) const {
     return s;
 }
 
-bool makeServices(const AppOptions&, ServiceSet& out, std::ostream&) {
-    out.store = std::make_unique<MemoryStore>();
+void ServiceSet::reportTo(Scene& scene) const {
+    if (auto* sqlite = dynamic_cast<SqliteStore*>(store.get()))
+        sqlite->setReporter([&scene](const std::string& notice) { scene.log(notice); });
+}
+
+bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err) {
+    out.physics = std::make_unique<BulletPhysics>();
+    out.tweens = std::make_unique<Tweener>();
+    // Headless runs without --store (tests, replays) never touch the player's file.
+    if (options.headless && options.store.empty())
+        out.store = std::make_unique<MemoryStore>();
+    else
+        out.store = std::make_unique<SqliteStore>(
+            options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store), err);
+    if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err);
+    if (!options.headless) out.audio = std::make_unique<SdlAudio>();  // says so once and stays silent without a device
+    out.adverts = std::make_unique<LoggingAdverts>(options.headless ? nullptr : &err);
     return true;
 }
 

@@ -18,6 +18,9 @@ struct ServiceSet {
     std::unique_ptr<AdvertService> adverts;
 
     Services view(TraceSink* trace) const;
+    // Sends the backends' notices for the player (a progress file set aside,
+    // progress kept in memory) to the scene's log, the pending ones at once.
+    void reportTo(Scene& scene) const;
 };
 
 // Builds the backends for a run. Headless runs record sounds and links in the

@@ -25,6 +25,7 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
         err << "tumble: " << error << '\n';
         return kExitBadInput;
     }
+    session.backends.reportTo(*session.scene);
     return kExitOk;
 }
 

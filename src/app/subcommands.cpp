@@ -1,11 +1,85 @@
 #include "app/subcommands.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "board_check.h"
+#include "solver.h"
 
 namespace tumble {
 
-void addSubcommands(CLI::App&) {}
+namespace {
 
-bool runSubcommand(CLI::App&, int&) { return false; }
+std::string solveFile;
+bool solveStates = false;
+std::string checkDir;
+
+const char* axisName(solver::Axis a) { return a == solver::Axis::Y ? "upright" : a == solver::Axis::X ? "along x" : "along z"; }
+
+const char* effectName(solver::Effect e) {
+    switch (e) {
+        case solver::Effect::Reveal: return "reveal";
+        case solver::Effect::Shrink: return "shrink";
+        case solver::Effect::Grow: return "grow";
+        case solver::Effect::DropThrough: return "drop-through";
+        case solver::Effect::Slide: return "slide";
+    }
+    return "?";
+}
+
+// The block after each move, for designers placing hint marks.
+void printStates(const board::Board& b, const solver::Solution& s) {
+    solver::State at = solver::startState(b);
+    for (std::size_t i = 0; i < s.moves.size(); ++i) {
+        solver::StepResult r = solver::step(b, at, s.moves[i]);
+        at = r.next;
+        // Grid columns and rows as the file draws them (row 1 at the top).
+        std::cout << i + 1 << ' ' << solver::moveLetter(s.moves[i]) << ": column " << at.x + 1 << ", row "
+                  << b.height - at.z << ", " << axisName(at.axis) << (at.form == solver::Form::Cube ? ", cube" : "")
+                  << (r.outcome == solver::Outcome::Win ? ", in the hole" : "");
+        for (solver::Effect e : r.effects) std::cout << ", " << effectName(e);
+        std::cout << '\n';
+    }
+}
+
+int runSolve(const std::string& file) {
+    board::Board b;
+    std::string error;
+    if (!board::readBoardFile(file, file, b, error)) {
+        std::cerr << error << '\n';
+        return 1;
+    }
+    solver::Solution s = solver::solve(b);
+    if (!s.found) {
+        std::cerr << file << ": no solution (" << s.statesExplored << " states reachable, none wins)\n";
+        return 1;
+    }
+    std::cout << solver::movesText(s.moves) << '\n' << s.moves.size() << '\n';
+    if (solveStates) printStates(b, s);
+    return 0;
+}
+
+}  // namespace
+
+void addSubcommands(CLI::App& cli) {
+    CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length");
+    solve->add_option("FILE", solveFile, "board file (levels/block/NN.txt)")->required();
+    solve->add_flag("--states", solveStates, "then print where the block lies after each move");
+    CLI::App* check =
+        cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable");
+    check->add_option("DIR", checkDir, "folder of board files (levels/block)")->required();
+}
+
+bool runSubcommand(CLI::App& cli, int& code) {
+    if (cli.got_subcommand("solve")) {
+        code = runSolve(solveFile);
+        return true;
+    }
+    if (cli.got_subcommand("check")) {
+        code = check::printReport(check::checkFolder(checkDir), std::cout, std::cerr);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace tumble

@@ -1,12 +1,150 @@
+// The windowed run: the same session as headless, driven by the window's
+// frame loop (platform/sdl_window.h). Real time steps the frames, except
+// with --input or --screenshot, where a fixed step (--dt, 1/60 s by default)
+// makes the run repeatable and the trace goes to standard output as well,
+// so tests read it as they read a headless run.
+
+#include <chrono>
+#include <deque>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/app.h"
+#include "app/input_script.h"
+#include "app/session.h"
+#include "platform/sdl_window.h"
 
 namespace tumble {
 
-int runWindowed(const AppOptions&, const std::filesystem::path&) {
-    std::cerr << "tumble: the windowed front end is not built yet; use --headless\n";
-    return kExitFailure;
+namespace {
+
+constexpr long long kScreenshotFrames = 2;
+constexpr std::size_t kKeptTraceLines = 40;
+
+// Keeps the recent trace (but rays and lines) for the debug overlay; echoes all of it to a stream when asked.
+class WindowTrace : public TraceSink {
+public:
+    explicit WindowTrace(std::ostream* echo) : echo_(echo) {}
+    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
+        std::string line = std::to_string(frame) + ' ' + std::string(kind) + ' ' + std::string(text);
+        if (echo_) *echo_ << line << '\n';
+        // Rays and lines show in 3D; a game that draws one every frame would bury the log.
+        if (kind == "ray" || kind == "line") return;
+        recent_.push_back(std::move(line));
+        if (recent_.size() > kKeptTraceLines) recent_.pop_front();
+    }
+    const std::deque<std::string>& recent() const { return recent_; }
+
+private:
+    std::ostream* echo_;
+    std::deque<std::string> recent_;
+};
+
+bool readScript(const std::string& file, std::vector<ScriptEvent>& events, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": cannot read the input file";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseInputScript(text.str(), file, events, error);
+}
+
+// The frame loop. Returns an exit status.
+int play(const AppOptions& options, Session& session, Window& window, const std::vector<ScriptEvent>& events,
+         bool scripted) {
+    Scene& scene = *session.scene;
+    long long frames = options.frames;
+    if (!options.screenshot.empty()) frames = std::max(1LL, frames >= 0 ? frames : kScreenshotFrames);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::size_t next = 0;
+    for (long long f = 0; frames < 0 || f < frames; ++f) {
+        if (!window.pollEvents(scene)) break;
+        std::vector<const ScriptEvent*> after;
+        for (; next < events.size() && events[next].frame == f; ++next) {
+            const ScriptEvent& e = events[next];
+            switch (e.kind) {
+                case ScriptEvent::Kind::Click: {
+                    GameObject* o = scene.find(e.path);
+                    if (!o) {
+                        std::cerr << "tumble: " << options.input << ":" << e.line << ": click: no object at '"
+                                  << e.path << "'\n";
+                        return kExitBadInput;
+                    }
+                    if (!scene.press(*o)) scene.log("click ignored: '" + e.path + "' has no enabled, active button");
+                    break;
+                }
+                case ScriptEvent::Kind::Dump:
+                case ScriptEvent::Kind::Quit: after.push_back(&e); break;
+                default: applyInputEvent(e, window.input());
+            }
+        }
+        auto now = Clock::now();
+        float dt = scripted ? float(options.dt) : std::chrono::duration<float>(now - last).count();
+        if (f == 0 && !scripted) dt = 1.0f / 60;
+        last = now;
+        scene.setInput(window.input());
+        scene.frame(dt);
+        window.draw(scene);
+        bool lastFrame = frames >= 0 && f + 1 == frames;
+        bool quit = false;
+        for (const ScriptEvent* e : after) {
+            if (e->kind == ScriptEvent::Kind::Dump) std::cout << f << " dump " << scene.dump(&session.registry) << '\n';
+            else quit = true;
+        }
+        if (!options.screenshot.empty() && (lastFrame || quit)) {
+            std::string error;
+            if (!window.screenshot(options.screenshot, error)) {
+                std::cerr << "tumble: " << error << '\n';
+                return kExitFailure;
+            }
+        }
+        window.present();
+        if (quit) break;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir, const Extension& extend) {
+    std::vector<ScriptEvent> events;
+    if (!options.input.empty()) {
+        std::string error;
+        if (!readScript(options.input, events, error)) {
+            std::cerr << "tumble: " << error << '\n';
+            return kExitBadInput;
+        }
+    }
+    if (!(options.dt > 0)) {
+        std::cerr << "tumble: --dt must be a positive number of seconds\n";
+        return kExitBadInput;
+    }
+    bool scripted = !options.input.empty() || !options.screenshot.empty();
+
+    WindowTrace trace(scripted ? &std::cout : nullptr);
+    Window window;
+    WindowOptions windowOptions;
+    windowOptions.vsync = !scripted;
+    std::string error;
+    if (!window.open(windowOptions, error)) {
+        std::cerr << "tumble: " << error << '\n';
+        return kExitFailure;
+    }
+    window.setOverlaySource(&trace.recent());
+    int code = kExitOk;
+    {
+        // The session (store, audio) ends before the window quits SDL.
+        auto session = std::make_unique<Session>();
+        code = openSession(options, dataDir, &trace, std::cerr, *session, extend);
+        if (code == kExitOk) code = play(options, *session, window, events, scripted);
+    }
+    std::cout.flush();
+    window.close();
+    return code;
 }
 
 }  // namespace tumble

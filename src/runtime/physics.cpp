@@ -79,4 +79,15 @@ void RigidBody::onDestroy() {
     registered_ = false;
 }
 
+bool Physics::raycast(Scene& scene, Vec3 origin, Vec3 direction, float length) {
+    auto* physics = scene.services().physics;
+    return physics && physics->raycast(origin, direction, length);
+}
+
+std::optional<RayHit> Physics::raycast(Scene& scene, Vec3 origin, Vec3 direction) {
+    auto* physics = scene.services().physics;
+    if (!physics) return std::nullopt;
+    return physics->raycast(origin, direction);
+}
+
 }  // namespace tumble

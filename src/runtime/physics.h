@@ -4,8 +4,11 @@
 // its object's world transform and scale; a collider on a child belongs to
 // the nearest ancestor's body.
 
+#include <optional>
+
 #include "runtime/component.h"
 #include "runtime/math.h"
+#include "runtime/services.h"
 
 namespace tumble {
 
@@ -61,6 +64,16 @@ public:
 private:
     bool kinematic_ = true;
     bool registered_ = false;
+};
+
+// Ray tests for game code, through the scene's physics service. Rays hit
+// triggers too, skip a collider that holds the origin, and see the
+// transforms of this moment. Without a physics service nothing is hit.
+struct Physics {
+    // True if a collider lies within `length` metres along `direction` (need not be unit length).
+    static bool raycast(Scene& scene, Vec3 origin, Vec3 direction, float length);
+    // The first collider along `direction`, with its distance.
+    static std::optional<RayHit> raycast(Scene& scene, Vec3 origin, Vec3 direction);
 };
 
 }  // namespace tumble

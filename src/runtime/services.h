@@ -59,7 +59,8 @@ public:
 enum class TweenKind { Move, Scale, Rotate };
 
 struct TweenAxes {
-    std::optional<float> x, y, z;
+    // Initialised, so designated initializers naming some axes build warning-free.
+    std::optional<float> x = {}, y = {}, z = {};
 };
 
 // One tween request. Move tweens world position, Scale the local scale,
@@ -71,7 +72,7 @@ struct TweenDef {
     float duration = 0;           // seconds
     std::string ease = "linear";  // easing curve by name
     GameObject* completionTarget = nullptr;  // operation called by name on its components
-    std::string completion;                  // empty: no completion call
+    std::string completion = {};             // empty: no completion call
 };
 
 class TweenService {

@@ -1,0 +1,70 @@
+// The rolling block on the fixture board of tests/block: one 0.02 s frame
+// with an arrow key held, which runs one fixed step (the block's input poll,
+// then Bullet) and one step of the roll under way. The key flips between Up
+// and Down at each completion, so the block rocks in place on the board.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "block/player.h"
+#include "platform/bullet_physics.h"
+#include "platform/json_scene_loader.h"
+#include "runtime/memory_store.h"
+#include "runtime/scene.h"
+#include "runtime/tweens.h"
+
+using namespace tumble;
+
+namespace {
+
+void BlockPollAndRollFrame(benchmark::State& state) {
+    const auto board = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "block" / "board.json";
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    BulletPhysics physics;
+    Tweener tweens;
+    MemoryStore store;
+    Services services;
+    services.physics = &physics;
+    services.tweens = &tweens;
+    services.store = &store;
+    Scene scene(services);
+    JsonSceneLoader loader(board.parent_path(), registry);
+    std::string error;
+    scene.beginLoad();
+    if (!loader.buildFile(scene, board, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    scene.endLoad();
+    Player* player = scene.find("Block")->getComponent<Player>();
+
+    FrameInput input;
+    Key key = Key::Up;
+    input.pressKey(key);
+    scene.setInput(input);
+    scene.frame(Scene::kFixedStep);
+    bool wasReady = player->readyTurn;
+    std::int64_t rolls = 0;
+    for (auto _ : state) {
+        if (player->readyTurn && !wasReady) {
+            ++rolls;
+            input.releaseKey(key);
+            key = key == Key::Up ? Key::Down : Key::Up;
+            input.pressKey(key);
+            scene.setInput(input);
+        }
+        wasReady = player->readyTurn;
+        scene.frame(Scene::kFixedStep);
+    }
+    // About one roll per 10 frames at the board's speed 9: the frames measured are rolling ones.
+    state.counters["framesPerRoll"] =
+        rolls ? static_cast<double>(state.iterations()) / static_cast<double>(rolls) : 0.0;
+}
+BENCHMARK(BlockPollAndRollFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

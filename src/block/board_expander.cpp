@@ -1,0 +1,268 @@
+#include "block/board_expander.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "block/board_file.h"
+#include "block/breakable.h"
+#include "block/level.h"
+#include "runtime/game_object.h"
+#include "runtime/physics.h"
+#include "runtime/scene.h"
+#include "runtime/visual.h"
+
+namespace tumble::board {
+
+namespace {
+
+// Colours: tiles light, hazards and special tiles apart from them and from
+// each other in lightness as well as in hue.
+constexpr Color kTile{0.82f, 0.80f, 0.76f, 1};
+constexpr Color kStart{0.66f, 0.78f, 0.92f, 1};
+constexpr Color kFragile{0.93f, 0.58f, 0.18f, 1};
+constexpr Color kPit{0.06f, 0.06f, 0.09f, 1};
+constexpr Color kIn{0.32f, 0.16f, 0.50f, 1};
+constexpr Color kExit{0.78f, 0.68f, 0.94f, 1};
+constexpr Color kShrink{0.05f, 0.38f, 0.40f, 1};
+constexpr Color kGrow{0.62f, 0.92f, 0.58f, 1};
+constexpr Color kSlide{0.22f, 0.42f, 0.84f, 1};
+constexpr Color kArrow{0.96f, 0.97f, 1.00f, 1};
+constexpr Color kTrigger{0.98f, 0.86f, 0.22f, 1};
+constexpr Color kTriggerButton{0.30f, 0.24f, 0.05f, 1};
+constexpr Color kRevealed{0.96f, 0.93f, 0.66f, 1};
+constexpr Color kWall{0.42f, 0.13f, 0.12f, 1};
+constexpr Color kHint{0.90f, 0.16f, 0.52f, 1};
+
+constexpr float kTileThickness = 0.2f;
+constexpr float kTileSize = 0.96f;
+constexpr float kInset = 0.05f;        // trigger volumes from cell borders
+constexpr float kSensorInset = 0.25f;  // goal-sensor volumes from cell borders
+// Tops of the goal-sensor volumes. The block's rod reaches 0.16 below the
+// tiles from the standing long block and 0.08 from the standing cube; one
+// 18-degree step before a roll ends, the long block's rod is still above the
+// tiles. Each top lies halfway between the reaches it must tell apart.
+constexpr float kHoleTop = -0.12f;
+constexpr float kSpecialTop = -0.04f;
+
+GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec3 local, std::string tag = "") {
+    GameObject* o = scene.createObject(name, &parent);
+    o->setLocalPosition(local);
+    if (!tag.empty()) o->setTag(std::move(tag));
+    return o;
+}
+
+void visual(GameObject& o, Color color, Vec3 size, Vec3 center, std::string shape = "box") {
+    auto* v = o.addComponent<Visual>();
+    v->color = color;
+    v->size = size;
+    v->center = center;
+    v->shape = std::move(shape);
+}
+
+void trigger(GameObject& o, float bottom, float top, float inset) {
+    auto* c = o.addComponent<BoxCollider>();
+    c->isTrigger = true;
+    c->size = {1 - 2 * inset, top - bottom, 1 - 2 * inset};
+    c->center = {0, (top + bottom) / 2, 0};
+}
+
+void slab(GameObject& o, Color color) {
+    visual(o, color, {kTileSize, kTileThickness, kTileSize}, {0, -kTileThickness / 2, 0});
+}
+
+std::string cellName(const char* kind, Pos p) { return std::string(kind) + " " + std::to_string(p.x) + "," + std::to_string(p.z); }
+
+Vec3 local(Pos p) { return {static_cast<float>(p.x), 0, static_cast<float>(p.z)}; }
+
+// A kill volume over an empty cell.
+void killVolume(Scene& scene, GameObject& parent, const std::string& name, Pos p) {
+    GameObject* k = child(scene, parent, name, local(p), "Die");
+    trigger(*k, -0.6f, 1.6f, kInset);
+}
+
+// The arrow on a slide tile; its object's name is the slide direction.
+void arrow(Scene& scene, GameObject& tile, Cell c) {
+    Step d = slideStep(c);
+    GameObject* a = child(scene, tile, slideDirection(c), {0, 0, 0});
+    float dx = static_cast<float>(d.dx), dz = static_cast<float>(d.dz);
+    bool alongX = d.dx != 0;
+    // A shaft and a head, flat on the tile.
+    visual(*a, kArrow, {alongX ? 0.44f : 0.12f, 0.03f, alongX ? 0.12f : 0.44f}, {-0.08f * dx, 0.015f, -0.08f * dz});
+    GameObject* head = child(scene, *a, "Head", {0.2f * dx, 0, 0.2f * dz});
+    visual(*head, kArrow, {alongX ? 0.14f : 0.32f, 0.03f, alongX ? 0.32f : 0.14f}, {0, 0.015f, 0});
+}
+
+// The level's own camera, framing the whole board on the game's portrait
+// screen: the renderer takes the first active camera in scene order, so while
+// the level is shown its camera comes before the scene's menu camera.
+void frameBoard(Scene& scene, GameObject& level, const Board& b) {
+    constexpr float kPitch = 55;         // degrees down from the horizon
+    constexpr float kFieldOfView = 50;   // vertical
+    constexpr float kAspect = 9.0f / 16; // width over height of the screen
+    constexpr float kUse = 0.8f;         // of the height: the panels' bars take the rest
+    constexpr float kPi = 3.14159265f;
+    const float pitch = kPitch * kPi / 180, tanV = std::tan(kFieldOfView * kPi / 360) * kUse;
+    const float tanH = std::tan(kFieldOfView * kPi / 360) * kAspect;
+    const float halfW = b.width / 2.0f + 0.8f, halfH = b.height / 2.0f + 1.0f;
+    // The near edge is the tight one, both across and in depth.
+    float distance = std::max(halfW / tanH, halfH * std::sin(pitch) / tanV) + halfH * std::cos(pitch);
+    Vec3 centre{(b.width - 1) / 2.0f, 0, (b.height - 1) / 2.0f};
+    GameObject* cam = child(scene, level, "Camera",
+                            centre + Vec3{0, distance * std::sin(pitch), -distance * std::cos(pitch)});
+    cam->setLocalRotation(Quat::euler({kPitch, 0, 0}));
+    cam->addComponent<Camera>()->fieldOfView = kFieldOfView;
+}
+
+}  // namespace
+
+int originX(const Board& b) { return -(b.width / 2); }
+int originZ(const Board& b) { return -(b.height / 2); }
+
+void buildLevel(Scene& scene, GameObject& level, const Board& b) {
+    level.setLocalPosition({static_cast<float>(originX(b)), 0, static_cast<float>(originZ(b))});
+
+    GameObject* tiles = child(scene, level, "Tiles", {});
+    GameObject* start = child(scene, level, "Start", local(b.start));
+    GameObject* kill = child(scene, level, "Kill", {});
+    GameObject* walls = child(scene, level, "Walls", {});
+    GameObject* wall = child(scene, *walls, "Wall", {});
+    GameObject* features = child(scene, level, "Features", {});
+    GameObject* hints = child(scene, level, "Hints", {});
+
+    // Feature tiles: entry 1 is the drop-through's exit, so it comes second
+    // after an anchor at the first drop-through tile; hidden tiles follow.
+    std::vector<Pos> ins, hidden;
+    for (int z = 0; z < b.height; ++z)
+        for (int x = 0; x < b.width; ++x) {
+            Cell c = b.at({x, z});
+            if (c == Cell::In) ins.push_back({x, z});
+            if (c == Cell::Hidden) hidden.push_back({x, z});
+        }
+    child(scene, *features, "Entry", ins.empty() ? Vec3{} : local(ins.front()));
+    if (b.exit) {
+        GameObject* exit = child(scene, *features, "Exit", local(*b.exit));
+        slab(*exit, kExit);
+    } else {
+        child(scene, *features, "NoExit", {});
+    }
+    for (Pos p : hidden) {
+        GameObject* h = child(scene, *features, cellName("Hidden", p), local(p));
+        slab(*h, kRevealed);
+        h->setActive(false);
+        killVolume(scene, *wall, cellName("Gap", p), p);
+    }
+
+    std::vector<GameObject*> hintMarks;
+    for (int z = -1; z <= b.height; ++z)
+        for (int x = -1; x <= b.width; ++x) {
+            Pos p{x, z};
+            Cell c = b.at(p);
+            Vec3 at = local(p);
+            if (b.hintAt(p)) {
+                GameObject* mark = child(scene, *hints, cellName("Hint", p), at + Vec3{0, 0.01f, 0});
+                mark->setLocalRotation(Quat::euler({0, 45, 0}));
+                visual(*mark, kHint, {0.3f, 0.04f, 0.3f}, {0, 0.02f, 0});
+                mark->setActive(false);
+                hintMarks.push_back(mark);
+            }
+            switch (c) {
+                case Cell::Void:
+                    killVolume(scene, *kill, cellName("Die", p), p);
+                    break;
+                case Cell::Hidden:
+                case Cell::Exit:
+                    break;  // under Features
+                case Cell::Tile:
+                    slab(*child(scene, *tiles, cellName("Tile", p), at), kTile);
+                    break;
+                case Cell::Start:
+                    slab(*child(scene, *tiles, cellName("Tile", p), at), kStart);
+                    break;
+                case Cell::Wall: {
+                    slab(*child(scene, *tiles, cellName("Tile", p), at), kTile);
+                    GameObject* bar = child(scene, *wall, cellName("Bar", p), at, "Die");
+                    visual(*bar, kWall, {0.9f, 0.7f, 0.9f}, {0, 0.35f, 0});
+                    trigger(*bar, -0.6f, 1.6f, kInset);
+                    break;
+                }
+                case Cell::Fragile: {
+                    // The body falls with the tile; its volume is on a child.
+                    GameObject* t = child(scene, *tiles, cellName("Fragile", p), at);
+                    slab(*t, kFragile);
+                    t->addComponent<RigidBody>();
+                    GameObject* part = child(scene, *t, "Break", {});
+                    trigger(*part, -0.5f, -0.22f, kInset);
+                    part->addComponent<Breakable>();
+                    break;
+                }
+                case Cell::Hole: {
+                    GameObject* h = child(scene, *tiles, "Hole", at, "Hole");
+                    visual(*h, kPit, {kTileSize, 0.05f, kTileSize}, {0, -0.75f, 0});
+                    trigger(*h, -0.6f, kHoleTop, kSensorInset);
+                    break;
+                }
+                case Cell::Trigger: {
+                    GameObject* t = child(scene, *tiles, cellName("Trigger", p), at, "Feature1");
+                    slab(*t, kTrigger);
+                    GameObject* button = child(scene, *t, "Button", {});
+                    visual(*button, kTriggerButton, {0.4f, 0.06f, 0.4f}, {0, 0.03f, 0}, "sphere");
+                    trigger(*t, -0.3f, 0.1f, kInset);
+                    break;
+                }
+                case Cell::In:
+                case Cell::Shrink:
+                case Cell::Grow:
+                case Cell::SlideLeft:
+                case Cell::SlideRight:
+                case Cell::SlideForward:
+                case Cell::SlideBackward: {
+                    const char* tag = c == Cell::In ? "In" : c == Cell::Shrink ? "ScaleDown" : c == Cell::Grow ? "ScaleUp" : "Slide";
+                    Color color = c == Cell::In ? kIn : c == Cell::Shrink ? kShrink : c == Cell::Grow ? kGrow : kSlide;
+                    GameObject* t = child(scene, *tiles, cellName(tag, p), at, tag);
+                    // The slide direction must be the first child.
+                    if (isSlide(c)) arrow(scene, *t, c);
+                    slab(*t, color);
+                    trigger(*t, -0.6f, kSpecialTop, kSensorInset);
+                    if (c == Cell::Shrink || c == Cell::Grow) {
+                        GameObject* mark = child(scene, *t, "Mark", {});
+                        float s = c == Cell::Shrink ? 0.3f : 0.6f;
+                        visual(*mark, c == Cell::Shrink ? kGrow : kShrink, {s, 0.03f, s}, {0, 0.015f, 0});
+                    }
+                    if (c == Cell::In) {
+                        GameObject* mark = child(scene, *t, "Mark", {});
+                        visual(*mark, kPit, {0.5f, 0.03f, 0.5f}, {0, 0.015f, 0}, "sphere");
+                    }
+                    break;
+                }
+            }
+        }
+
+    frameBoard(scene, level, b);
+
+    Level* l = level.getComponent<Level>();
+    if (!l) l = level.addComponent<Level>();
+    l->tilesParent = tiles;
+    l->wallsParent = walls;
+    l->featureTilesParent = features;
+    l->playerPos = start;
+    l->lvlHints = hintMarks;
+}
+
+bool expandBoard(const ExpandContext& context, std::string& error) {
+    auto it = context.args.find("file");
+    if (it == context.args.end() || it->second.empty()) {
+        error = "\"expand\": kind 'board' needs a \"file\" argument (a board file such as levels/block/01.txt)";
+        return false;
+    }
+    for (const auto& [key, value] : context.args)
+        if (key != "file") {
+            error = "\"expand\": kind 'board' takes no argument '" + key + "'";
+            return false;
+        }
+    Board b;
+    if (!readBoardFile(context.dataDir / it->second, it->second, b, error)) return false;
+    buildLevel(context.scene, context.object, b);
+    return true;
+}
+
+}  // namespace tumble::board

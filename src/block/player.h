@@ -1,0 +1,86 @@
+#pragma once
+// The rolling block's controller. It polls the arrow keys, else a pointer
+// swipe, every fixed step and starts one roll at a time; each roll tips the
+// block 90 degrees (or a little more, for speeds that do not divide 90) about
+// one of its bottom edges, one rotation step per frame. Kill volumes start a
+// respawn, feature triggers reveal the level's hidden tiles.
+//
+// Scene contract: the block object carries this component, a kinematic
+// RigidBody and its collider; `turningPoints` holds one marker at the middle
+// of each of its twelve edges (children of the block, so they roll with it).
+// The block's local scale x is its long dimension (2 normally).
+
+#include <vector>
+
+#include "runtime/component.h"
+#include "runtime/math.h"
+
+namespace tumble {
+
+class AdditionalFeatures;
+class CanvasScript;
+class Collider;
+class GameObject;
+class Level;
+class RigidBody;
+
+class Player : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+
+    static Player* instance;  // the block created last
+
+    // Start pose, recorded once at start. Re-placements use the active level's
+    // start marker, never `startPos`; `startRot` and `startScale` are put back.
+    Vec3 startPos;
+    Vec3 startScale;
+    Quat startRot;
+    bool readyTurn = true;  // input gate: a new roll may start
+    // Degrees per rotation step and the step of the roll counter; positive.
+    int speed = 9;
+    // Pivot markers, read by the rolls; every slot should hold a marker.
+    std::vector<GameObject*> turningPoints = std::vector<GameObject*>(12, nullptr);
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void onTriggerEnter(Collider& other) override;
+
+    // Fall, advert hook after 0.5 s, back on the active level's start marker
+    // 2.0 s after the start. Every call makes a full respawn of its own.
+    Routine Respawn();
+    void WinSound();
+    // The screen flow places the block again (level choice, restart, next
+    // level): a respawn cut short by deactivating the block must not leave it
+    // dying or falling, so this clears `dying` and makes the body kinematic.
+    // Call it with the other placement steps; the pose and `readyTurn` stay
+    // the caller's business.
+    void Placed();
+
+private:
+    void Swipe();
+    Routine Up();
+    Routine Down();
+    Routine Right();
+    Routine Left();
+    void TurnCompleted();
+    Routine HintBtnPressed();
+
+    enum class RollDirection { Up, Down, Right, Left };
+    Routine Roll(RollDirection direction);
+    // The `Level` of every level object active in the scene, in list order.
+    std::vector<Level*> activeLevels() const;
+
+    RigidBody* rb = nullptr;
+    bool dying = false;
+    float fSpeed = 0;
+    Vec3 downPos;
+    Vec3 upPos;
+    Vec3 diffPos;
+    CanvasScript* CScript = nullptr;
+    AdditionalFeatures* addFeatures = nullptr;
+    Level* lvlScript = nullptr;
+};
+
+}  // namespace tumble

@@ -1,0 +1,297 @@
+#include "platform/gl_ui.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gl_shader.h"
+#include "runtime/scene.h"
+#include "runtime/widgets.h"
+
+namespace tumble {
+
+namespace {
+
+constexpr int kFloatsPerVertex = 13;  // position 2, uv 2, colour 4, local 2, half size 2, radius 1
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aShape;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec3 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec3 vShape;  // half width, half height, corner radius (pixels)
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    float r = vShape.z;
+    if (r > 0.0) {
+        // Signed distance to the rounded rectangle; one pixel of soft edge.
+        vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    fragColor = c;
+}
+)";
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Color dimmed(Color c) {
+    float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    Color out = mix(c, {grey, grey, grey, c.a}, 0.6f);
+    out.a *= 0.5f;
+    return out;
+}
+
+int alignmentOf(const std::string& a) {
+    if (a == "left") return TTF_WRAPPED_ALIGN_LEFT;
+    if (a == "right") return TTF_WRAPPED_ALIGN_RIGHT;
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+GlUi::~GlUi() { shutdown(); }
+
+bool GlUi::init(const std::string& fontFile, std::string& error) {
+    fontFile_ = fontFile;
+    if (!ttf_) {
+        if (TTF_Init() != 0) {
+            error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
+            return false;
+        }
+        ttf_ = true;
+    }
+    if (!font(16)) {
+        error = "cannot open the font " + fontFile + ": " + TTF_GetError();
+        return false;
+    }
+    if (!(program_ = compileProgram("widgets", kUiVertex, kUiFragment, error))) return false;
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const int sizes[] = {2, 2, 4, 2, 3};
+    std::size_t offset = 0;
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float),
+                              reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += std::size_t(sizes[i]);
+    }
+    glBindVertexArray(0);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void GlUi::shutdown() {
+    for (auto& [key, t] : texts_) glDeleteTextures(1, &t.texture);
+    texts_.clear();
+    if (program_) glDeleteProgram(program_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (white_) glDeleteTextures(1, &white_);
+    program_ = vao_ = vbo_ = white_ = 0;
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    if (ttf_) TTF_Quit();
+    ttf_ = false;
+}
+
+TTF_Font* GlUi::font(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    if (f) {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        fonts_[pixelSize] = f;
+    }
+    return f;
+}
+
+const GlUi::TextTexture* GlUi::text(const std::string& s, int pixelSize, int alignment, int wrapWidth) {
+    if (s.empty()) return nullptr;
+    std::string key = s;
+    key += '\0';
+    key += std::to_string(pixelSize) + ':' + std::to_string(alignment) + ':' + std::to_string(wrapWidth);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* f = font(pixelSize);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, alignment);
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(0, wrapWidth)));
+    if (!rendered) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+    TextTexture t;
+    t.width = rgba->w;
+    t.height = rgba->h;
+    t.lastUsed = frame_;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(rgba);
+    return &texts_.emplace(std::move(key), t).first->second;
+}
+
+void GlUi::push(const PixelRect& r, Color c, float radius, unsigned texture, bool flipV) {
+    float hw = r.width() / 2, hh = r.height() / 2;
+    float v0 = flipV ? 1.0f : 0.0f, v1 = flipV ? 0.0f : 1.0f;  // texture rows run top to bottom
+    const float corners[6][4] = {{r.x0, r.y0, 0, v0}, {r.x1, r.y0, 1, v0}, {r.x1, r.y1, 1, v1},
+                                 {r.x0, r.y0, 0, v0}, {r.x1, r.y1, 1, v1}, {r.x0, r.y1, 0, v1}};
+    int first = int(vertices_.size() / kFloatsPerVertex);
+    for (const auto& p : corners)
+        vertices_.insert(vertices_.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a, p[0] - (r.x0 + hw),
+                                           p[1] - (r.y0 + hh), hw, hh, radius});
+    if (!batches_.empty() && batches_.back().texture == texture) batches_.back().count += 6;
+    else batches_.push_back({texture, first, 6});
+}
+
+void GlUi::rect(const PixelRect& r, Color c, float radius) {
+    radius = std::clamp(radius, 0.0f, std::min(r.width(), r.height()) / 2);
+    push(r, c, radius, white_, false);
+}
+
+void GlUi::texturedRect(const PixelRect& r, Color c, unsigned texture) { push(r, c, 0, texture, true); }
+
+void GlUi::flush(int width, int height) {
+    if (!batches_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glViewport(0, 0, width, height);
+        glUseProgram(program_);
+        glUniform2f(glGetUniformLocation(program_, "uViewport"), float(width), float(height));
+        glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+        for (const Batch& b : batches_) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+    }
+    vertices_.clear();
+    batches_.clear();
+}
+
+void GlUi::draw(const WidgetLayout& layout, int width, int height, const Pointer& pointer) {
+    for (const WidgetItem& item : layout.items) {
+        const Button* owner = item.owner;
+        bool dim = owner && !owner->interactable;
+        if (item.image) {
+            Color c = item.image->color;
+            if (dim) c = dimmed(c);
+            else if (owner && item.object == &owner->gameObject()) {
+                const GameObject* button = &owner->gameObject();
+                if (pointer.held == button && pointer.hovered == button) c = mix(c, {0, 0, 0, c.a}, 0.22f);
+                else if (pointer.hovered == button && !pointer.held) c = mix(c, {1, 1, 1, c.a}, 0.15f);
+            }
+            rect(item.rect, c, item.image->cornerRadius * item.scale);
+        }
+        if (item.text && !item.text->text.empty()) {
+            int px = std::max(1, int(std::lround(item.text->fontSize * item.scale)));
+            int align = alignmentOf(item.text->alignment);
+            int wrap = std::max(0, int(std::floor(item.rect.width())));
+            const TextTexture* t = text(item.text->text, px, align, wrap);
+            if (!t) continue;
+            Color c = item.text->color;
+            if (dim) c.a *= 0.5f;
+            float x = item.rect.x0;
+            if (align == TTF_WRAPPED_ALIGN_CENTER) x = item.rect.center().x - float(t->width) / 2;
+            if (align == TTF_WRAPPED_ALIGN_RIGHT) x = item.rect.x1 - float(t->width);
+            float y = item.rect.center().y - float(t->height) / 2;
+            // Whole pixels: one texel to one pixel keeps the glyphs sharp.
+            x = std::round(x);
+            y = std::round(y);
+            texturedRect({x, y, x + float(t->width), y + float(t->height)}, c, t->texture);
+        }
+    }
+    flush(width, height);
+}
+
+void GlUi::drawOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale) {
+    if (lines.empty()) return;
+    int px = std::max(8, int(std::lround(13 * pixelScale)));
+    TTF_Font* f = font(px);
+    if (!f) return;
+    float skip = float(TTF_FontLineSkip(f));
+    float pad = std::round(6 * pixelScale);
+    std::vector<const TextTexture*> rendered;
+    float widest = 0;
+    for (const std::string& line : lines) {
+        const TextTexture* t = text(line, px, TTF_WRAPPED_ALIGN_LEFT, 0);
+        rendered.push_back(t);
+        if (t) widest = std::max(widest, float(t->width));
+    }
+    float top = float(height) - pad;
+    float panelHeight = skip * float(lines.size()) + 2 * pad;
+    rect({0, float(height) - panelHeight - pad, std::min(float(width), widest + 3 * pad), float(height)},
+         {0, 0, 0, 0.6f}, 0);
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        const TextTexture* t = rendered[i];
+        if (!t) continue;
+        float y = std::round(top - skip * float(i + 1));
+        texturedRect({pad, y, pad + float(t->width), y + float(t->height)}, {1, 1, 1, 1}, t->texture);
+    }
+    flush(width, height);
+}
+
+void GlUi::endFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kTextCacheFrames) {
+            glDeleteTextures(1, &it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace tumble

@@ -1,0 +1,57 @@
+#include "platform/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+namespace tumble {
+
+SdlAudio::SdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cerr << "tumble: no audio (" << SDL_GetError() << "); playing without sound\n";
+        return;
+    }
+    subsystem_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;  // about 10 ms: a swipe sounds with the roll, not after it
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+        std::cerr << "tumble: no audio device (" << SDL_GetError() << "); playing without sound\n";
+        return;
+    }
+    sampleRate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudio::~SdlAudio() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::play(const AudioClip& clip) {
+    if (!device_) return;
+    auto it = clips_.find(clip.name);
+    if (it == clips_.end()) it = clips_.emplace(clip.name, synthesizeClip(clip.name, sampleRate_)).first;
+    if (!it->second) {
+        if (!unknownReported_[clip.name])
+            std::cerr << "tumble: no sound for clip '" << clip.name << "'; it plays silently\n";
+        unknownReported_[clip.name] = true;
+        return;
+    }
+    SDL_LockAudioDevice(device_);
+    mixer_.play(it->second);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
+    // SDL holds the device lock while it calls us.
+    auto* audio = static_cast<SdlAudio*>(self);
+    audio->mixer_.mix(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float));
+}
+
+}  // namespace tumble

@@ -1,0 +1,37 @@
+#pragma once
+// Sound output through an SDL audio device: one-shot clips mixed over each
+// other in the device's callback. Clips are made in code (sound_synth.h) the
+// first time they play. Without an audio device the backend says so once on
+// standard error and stays silent.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/sound_synth.h"
+#include "runtime/services.h"
+
+namespace tumble {
+
+class SdlAudio : public AudioOutput {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void play(const AudioClip& clip) override;
+    bool hasDevice() const { return device_ != 0; }
+
+private:
+    static void callback(void* self, unsigned char* stream, int bytes);
+
+    unsigned device_ = 0;  // SDL_AudioDeviceID; 0: silent
+    bool subsystem_ = false;
+    int sampleRate_ = 0;
+    Mixer mixer_;  // touched under SDL_LockAudioDevice only
+    std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> clips_;
+    std::map<std::string, bool, std::less<>> unknownReported_;
+};
+
+}  // namespace tumble

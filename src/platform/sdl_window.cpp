@@ -1,0 +1,458 @@
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string_view>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO_FILE_ERRORS
+#include <stb_image_write.h>
+
+#include "platform/gl_shader.h"
+#include "runtime/scene.h"
+
+namespace tumble {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double micros(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Portrait 9:16, 90% of the usable display height, narrower if the display is.
+void defaultSize(int& width, int& height) {
+    SDL_Rect usable{0, 0, 1280, 800};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 800};
+    height = usable.h * 9 / 10;
+    width = height * 9 / 16;
+    if (width > usable.w * 9 / 10) {
+        width = usable.w * 9 / 10;
+        height = width * 16 / 9;
+    }
+    width = std::max(width, 90);
+    height = std::max(height, 160);
+}
+
+// One pass that averages the samples of the frame into whatever framebuffer
+// is bound: the window when presenting, an offscreen target when reading
+// pixels. (Our own small shader: the driver's generic resolve and copy blits
+// cost far more the first time they run, delaying the first frame.)
+const char* kResolveVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kResolveMultisample = R"(#version 330 core
+uniform sampler2DMS uFrame;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uFrame, p, i);
+    fragColor = sum / float(uSamples);
+}
+)";
+
+const char* kResolveSingle = R"(#version 330 core
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }
+)";
+
+// Mesa's drivers keep process-wide caches that nothing frees; unloading the
+// driver when the window closes turns them into "leaks" of an unknown module
+// that no leak-checker suppression can name. Keeping the loaded *_dri.so
+// resident (it is reused if a window opens again) leaves them attributed to
+// the driver (scripts/lsan.supp).
+void keepDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so")) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
+
+std::string findDefaultFont() {
+    std::vector<std::filesystem::path> roots;
+    if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home) roots.emplace_back(home);
+    else if (const char* h = std::getenv("HOME"); h && *h) roots.push_back(std::filesystem::path(h) / ".local/share");
+    std::string dirs = std::getenv("XDG_DATA_DIRS") && *std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS")
+                                                                                      : "/usr/local/share:/usr/share";
+    std::stringstream list(dirs);
+    for (std::string d; std::getline(list, d, ':');)
+        if (!d.empty()) roots.emplace_back(d);
+    for (const auto& root : roots)
+        for (const char* sub : {"fonts/truetype/dejavu", "fonts/dejavu", "fonts/TTF", "fonts/dejavu-sans-fonts"}) {
+            std::error_code ec;
+            auto file = root / sub / "DejaVuSans.ttf";
+            if (std::filesystem::is_regular_file(file, ec)) return file.string();
+        }
+    return {};
+}
+
+Window::Window() = default;
+Window::~Window() { close(); }
+
+bool Window::open(const WindowOptions& options, std::string& error) {
+    std::string fontFile = options.fontFile.empty() ? findDefaultFont() : options.fontFile;
+    if (fontFile.empty()) {
+        error = "cannot find the font DejaVu Sans (DejaVuSans.ttf under the fonts folders of XDG_DATA_DIRS); "
+                "install the package fonts-dejavu-core";
+        return false;
+    }
+    // Touch events made from the mouse would count twice; SDL's mouse events
+    // made from touches are filtered out by SdlInput.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError() +
+                ". Is there a display? Run with --headless to play without one";
+        return false;
+    }
+    sdlStarted_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to our own target with its own depth
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) defaultSize(width, height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError() +
+                ". Is there a display? Run with --headless to play without one";
+        close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 90, 90);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    keepDriverLoaded();
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 or later is needed; this display offers " + std::to_string(epoxy_gl_version() / 10) +
+                "." + std::to_string(epoxy_gl_version() % 10);
+        close();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    requestedSamples_ = std::max(0, options.samples);
+
+    if (!renderer_.init(error) || !ui_.init(fontFile, error)) {
+        close();
+        return false;
+    }
+    refreshSize();
+    if (!ensureTargets(error)) {
+        close();
+        return false;
+    }
+    lastPoll_ = nowMicros();
+    return true;
+}
+
+void Window::close() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        ui_.shutdown();
+        renderer_.shutdown();
+        releaseTargets();
+        for (unsigned& program : resolvePrograms_) {
+            if (program) glDeleteProgram(program);
+            program = 0;
+        }
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Quit();
+    }
+    sdlStarted_ = false;
+    drawn_ = false;
+}
+
+void Window::refreshSize() {
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    drawableWidth_ = std::max(drawableWidth_, 1);
+    drawableHeight_ = std::max(drawableHeight_, 1);
+    input_.setViewport(windowWidth_, windowHeight_, drawableWidth_, drawableHeight_);
+}
+
+void Window::releaseTargets() {
+    for (unsigned* fb : {&msaaFbo_, &resolvedFbo_})
+        if (*fb) glDeleteFramebuffers(1, fb);
+    if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+    for (unsigned* rb : {&msaaDepth_, &resolvedColor_})
+        if (*rb) glDeleteRenderbuffers(1, rb);
+    msaaFbo_ = resolvedFbo_ = frameTexture_ = msaaDepth_ = resolvedColor_ = resolveProgram_ = 0;
+    targetWidth_ = targetHeight_ = 0;
+}
+
+bool Window::ensureTargets(std::string& error) {
+    if (targetWidth_ == drawableWidth_ && targetHeight_ == drawableHeight_ && msaaFbo_) return true;
+    releaseTargets();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    int w = drawableWidth_, h = drawableHeight_;
+    // Multisampled if the driver allows it, else a plain target: quietly.
+    for (int samples : {std::min(requestedSamples_, int(maxSamples)), 0}) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glGenFramebuffers(1, &msaaFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glGenTextures(1, &frameTexture_);
+        GLenum kind = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        glBindTexture(kind, frameTexture_);
+        if (samples > 0) {
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kind, frameTexture_, 0);
+        glGenRenderbuffers(1, &msaaDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        std::string detail;
+        // Compiled once for each kind of target and kept across resizes.
+        unsigned& program = resolvePrograms_[samples > 0 ? 1 : 0];
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR &&
+            (program || (program = compileProgram("resolve", kResolveVertex,
+                                                  samples > 0 ? kResolveMultisample : kResolveSingle, detail)))) {
+            resolveProgram_ = program;
+            samples_ = samples;
+            break;
+        }
+        releaseTargets();
+        if (samples == 0) {
+            error = "cannot create a drawing target of " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels" + (detail.empty() ? "" : ": " + detail);
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetWidth_ = w;
+    targetHeight_ = h;
+    drawn_ = false;
+    return true;
+}
+
+void Window::resolveInto(unsigned framebuffer) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, targetWidth_, targetHeight_);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(resolveProgram_);
+    glUniform1i(glGetUniformLocation(resolveProgram_, "uFrame"), 0);
+    glUniform1i(glGetUniformLocation(resolveProgram_, "uSamples"), std::max(samples_, 1));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(samples_ > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, frameTexture_);
+    glBindVertexArray(renderer_.emptyVertexArray());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+bool Window::pollEvents(Scene& scene) {
+    std::int64_t now = nowMicros();
+    stats_.frame = double(now - lastPoll_);
+    lastPoll_ = now;
+    refreshSize();
+    input_.beginFrame();
+    bool closed = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouches();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
+                if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullscreen();
+                break;
+            default: break;
+        }
+        input_.handle(e);
+    }
+    if (closed) return false;
+    pressButtons(scene);
+    return true;
+}
+
+void Window::pressButtons(Scene& scene) {
+    if (input_.pointerEdges().empty()) return;
+    layoutWidgets(scene, float(drawableWidth_), float(drawableHeight_), layout_);
+    for (const SdlInput::PointerEdge& edge : input_.pointerEdges()) {
+        GameObject* under = layout_.buttonAt(edge.position);
+        if (edge.down) {
+            heldButton_ = under;
+            continue;
+        }
+        // Compared by address only: the held object may be gone by now.
+        bool same = under && under == heldButton_;
+        heldButton_ = nullptr;
+        if (!same) continue;
+        scene.press(*under);
+        layoutWidgets(scene, float(drawableWidth_), float(drawableHeight_), layout_);  // the press may change panels
+    }
+}
+
+void Window::toggleFullscreen() {
+    if (!window_) return;
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    refreshSize();
+}
+
+std::vector<std::string> Window::overlayLines(const Scene& scene) const {
+    std::vector<std::string> lines;
+    const FrameStats& s = scene.stats();
+    char text[200];
+    std::snprintf(text, sizeof text, "frame %.2f ms   scene %.2f ms (%d fixed steps)   draw %.2f ms   present %.2f ms",
+                  stats_.frame / 1000, s.total / 1000, s.fixedSteps, stats_.draw / 1000, stats_.present / 1000);
+    lines.emplace_back(text);
+    std::snprintf(text, sizeof text, "update %.2f  physics %.2f  routines %.2f  tweens %.2f ms   %d shapes, %d draw calls, %dx MSAA",
+                  s.update / 1000, s.physics / 1000, s.routines / 1000, s.tweens / 1000, stats_.instances,
+                  stats_.drawCalls, samples_);
+    lines.emplace_back(text);
+    lines.emplace_back(std::to_string(scene.debugLines().size()) + " debug lines   scene " + scene.name());
+    constexpr std::size_t kShown = 16;
+    if (overlaySource_) {
+        std::size_t from = overlaySource_->size() > kShown ? overlaySource_->size() - kShown : 0;
+        for (std::size_t i = from; i < overlaySource_->size(); ++i) lines.push_back((*overlaySource_)[i]);
+    } else {
+        const auto& log = scene.recentLog();
+        std::size_t from = log.size() > kShown ? log.size() - kShown : 0;
+        for (std::size_t i = from; i < log.size(); ++i) lines.push_back(log[i]);
+    }
+    return lines;
+}
+
+void Window::draw(const Scene& scene) {
+    if (!window_) return;
+    auto t0 = Clock::now();
+    refreshSize();
+    std::string error;
+    if (!ensureTargets(error)) return;
+    int w = drawableWidth_, h = drawableHeight_;
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glViewport(0, 0, w, h);
+    renderer_.draw(scene, w, h, overlay_);
+
+    layoutWidgets(scene, float(w), float(h), layout_);
+    GlUi::Pointer pointer;
+    const FrameInput& in = input_.input();
+    bool mouseHere = SDL_GetMouseFocus() == window_;
+    if (mouseHere || in.pointerHeld) pointer.hovered = layout_.buttonAt(in.pointerPosition);
+    pointer.held = in.pointerHeld ? heldButton_ : nullptr;
+    ui_.draw(layout_, w, h, pointer);
+    if (overlay_) {
+        float pixelScale = windowWidth_ > 0 ? float(w) / float(windowWidth_) : 1;
+        ui_.drawOverlay(overlayLines(scene), w, h, pixelScale);
+    }
+    ui_.endFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawn_ = true;
+    stats_.draw = micros(t0, Clock::now());
+    stats_.instances = renderer_.stats().instances;
+    stats_.drawCalls = renderer_.stats().drawCalls;
+    stats_.samples = samples_;
+}
+
+void Window::present() {
+    if (!window_ || !drawn_) return;
+    auto t0 = Clock::now();
+    resolveInto(0);
+    SDL_GL_SwapWindow(window_);
+    stats_.present = micros(t0, Clock::now());
+}
+
+bool Window::pumpFrame(Scene& scene, float dt) {
+    if (!pollEvents(scene)) return false;
+    scene.setInput(input());
+    scene.frame(dt);
+    draw(scene);
+    present();
+    return true;
+}
+
+bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (!window_ || !drawn_) return false;
+    width = targetWidth_;
+    height = targetHeight_;
+    std::vector<std::uint8_t> raw(std::size_t(width) * std::size_t(height) * 4);
+    if (!resolvedFbo_) {
+        glGenFramebuffers(1, &resolvedFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolvedFbo_);
+        glGenRenderbuffers(1, &resolvedColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolvedColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColor_);
+    }
+    resolveInto(resolvedFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows start at the bottom; images start at the top.
+    rgba.resize(raw.size());
+    std::size_t row = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.data() + std::size_t(height - 1 - y) * row, row, rgba.data() + std::size_t(y) * row);
+    return true;
+}
+
+bool Window::screenshot(const std::string& file, std::string& error) const {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, w, h)) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        error = file + ": cannot write the PNG file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tumble

@@ -1,0 +1,135 @@
+#pragma once
+// The desktop window: SDL2 for the window, its events and the GL context,
+// OpenGL 3.3 core (through libepoxy) for the picture. One frame:
+//
+//   pollEvents(scene)   SDL events -> this frame's input; F3 toggles the debug
+//                       overlay, F11 fullscreen; buttons are pressed here
+//   scene.setInput(input()); scene.frame(dt)
+//   draw(scene)         3D view, widgets, overlay, into an offscreen
+//                       multisampled target
+//   present()           resolves the samples into the window and swaps
+//
+// pumpFrame() does all four; tests and scripted runs call the steps
+// themselves to push SDL events or scripted input in between. screenshot()
+// and readPixels() read the last drawn frame, so they work before or after
+// present().
+//
+// A pointer press presses a button on release: the pointer must go down and
+// come up on the same interactable button (a drag off it cancels), the way
+// desktop and phone buttons behave; the press goes through Scene::press,
+// exactly as a scripted `click` does, before the frame runs.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gl_renderer.h"
+#include "platform/gl_ui.h"
+#include "platform/sdl_input.h"
+#include "platform/widget_layout.h"
+
+struct SDL_Window;
+
+namespace tumble {
+
+class Scene;
+
+struct WindowOptions {
+    std::string title = "tumble";
+    // 0 x 0: portrait 9:16, as large as fits the display comfortably.
+    int width = 0, height = 0;
+    bool hidden = false;  // tests and benchmarks may keep it off screen
+    bool vsync = true;
+    int samples = 4;      // multisampling; falls back to none quietly
+    std::string fontFile; // empty: DejaVu Sans from the system's font folders
+};
+
+// Draw-side times of the last frame, in microseconds.
+struct DrawStats {
+    double draw = 0;     // CPU time to build and submit the frame's draw calls
+    double present = 0;  // copy to the window and swap
+    double frame = 0;    // wall time from one pollEvents to the next
+    int instances = 0, drawCalls = 0, samples = 0;
+};
+
+// Where DejaVu Sans is on this system, or "" when it is missing.
+std::string findDefaultFont();
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Starts SDL's video, opens the window and its GL context, loads the
+    // font. False with one message (no display, no GL 3.3, no font) on failure.
+    bool open(const WindowOptions& options, std::string& error);
+    // Frees the GL objects, closes the window and quits SDL. Destroy
+    // anything that uses SDL (the audio backend) before calling it.
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Polls SDL's events into this frame's input and presses buttons. False
+    // once the window has been closed.
+    bool pollEvents(Scene& scene);
+    // This frame's input, to be latched with scene.setInput(); scripted
+    // events may be applied to it first.
+    FrameInput& input() { return input_.state(); }
+    void draw(const Scene& scene);
+    void present();
+    // pollEvents, setInput, frame(dt), draw, present. False once closed (nothing ran).
+    bool pumpFrame(Scene& scene, float dt);
+
+    // The last drawn frame as RGBA rows, top row first.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // Writes the last drawn frame as a PNG.
+    bool screenshot(const std::string& file, std::string& error) const;
+
+    void setOverlayVisible(bool visible) { overlay_ = visible; }
+    bool overlayVisible() const { return overlay_; }
+    void toggleFullscreen();
+    // Lines the overlay shows above the frame times (the recent trace); null: the scene's recent log.
+    void setOverlaySource(const std::deque<std::string>* lines) { overlaySource_ = lines; }
+
+    SDL_Window* sdlWindow() const { return window_; }
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    const DrawStats& drawStats() const { return stats_; }
+    const WidgetLayout& layout() const { return layout_; }
+
+private:
+    void refreshSize();
+    bool ensureTargets(std::string& error);
+    void releaseTargets();
+    void resolveInto(unsigned framebuffer) const;
+    void pressButtons(Scene& scene);
+    std::vector<std::string> overlayLines(const Scene& scene) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool sdlStarted_ = false;
+    bool overlay_ = false;
+    const std::deque<std::string>* overlaySource_ = nullptr;
+
+    int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
+    int samples_ = 0, requestedSamples_ = 4;
+    unsigned msaaFbo_ = 0, frameTexture_ = 0, msaaDepth_ = 0, resolveProgram_ = 0;
+    unsigned resolvePrograms_[2]{};  // single-sampled, multisampled
+    // Made on the first readPixels(); mutable because reading resolves into it.
+    mutable unsigned resolvedFbo_ = 0, resolvedColor_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    bool drawn_ = false;
+
+    SdlInput input_;
+    WidgetLayout layout_;
+    const GameObject* heldButton_ = nullptr;
+    GlRenderer renderer_;
+    GlUi ui_;
+    DrawStats stats_;
+    std::int64_t lastPoll_ = 0;
+};
+
+}  // namespace tumble

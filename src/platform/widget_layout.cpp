@@ -1,0 +1,93 @@
+#include "platform/widget_layout.h"
+
+#include <algorithm>
+
+#include "runtime/scene.h"
+#include "runtime/widgets.h"
+
+namespace tumble {
+
+namespace {
+
+float canvasScale(const Canvas& canvas, float width, float height) {
+    float rw = canvas.referenceSize.x > 0 ? canvas.referenceSize.x : width;
+    float rh = canvas.referenceSize.y > 0 ? canvas.referenceSize.y : height;
+    return std::min(width / rw, height / rh);
+}
+
+PixelRect place(const PixelRect& parent, const ScreenRect& r, float scale) {
+    float ax0 = parent.x0 + r.anchorMin.x * parent.width();
+    float ax1 = parent.x0 + r.anchorMax.x * parent.width();
+    float ay0 = parent.y0 + r.anchorMin.y * parent.height();
+    float ay1 = parent.y0 + r.anchorMax.y * parent.height();
+    float w = (ax1 - ax0) + r.size.x * scale;
+    float h = (ay1 - ay0) + r.size.y * scale;
+    float cx = (ax0 + ax1) / 2 + r.offset.x * scale;
+    float cy = (ay0 + ay1) / 2 + r.offset.y * scale;
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
+
+template <class T> const T* enabledComponent(const GameObject& o) {
+    const T* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+void walk(GameObject& object, const PixelRect& parentRect, float scale, const Button* owner, WidgetLayout& out) {
+    if (!object.activeInHierarchy()) return;
+    PixelRect rect = parentRect;
+    if (const auto* r = enabledComponent<ScreenRect>(object)) rect = place(parentRect, *r, scale);
+    if (const auto* b = object.getComponent<Button>()) owner = b;
+    const Image* image = enabledComponent<Image>(object);
+    const Text* text = enabledComponent<Text>(object);
+    bool isButton = object.getComponent<Button>() != nullptr;
+    if (image || text || isButton) out.items.push_back({&object, rect, scale, image, text, owner});
+    for (GameObject* child : object.children()) walk(*child, rect, scale, owner, out);
+}
+
+}  // namespace
+
+void layoutWidgets(const Scene& scene, float width, float height, WidgetLayout& out) {
+    out.items.clear();
+    PixelRect screen{0, 0, width, height};
+    // Depth first from each root; a canvas starts a widget tree (nested canvases too).
+    std::vector<GameObject*> stack(scene.roots().rbegin(), scene.roots().rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        if (const auto* canvas = enabledComponent<Canvas>(*o)) {
+            walk(*o, screen, canvasScale(*canvas, width, height), nullptr, out);
+            continue;
+        }
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+}
+
+bool widgetRect(const GameObject& object, float width, float height, PixelRect& out) {
+    std::vector<const GameObject*> chain;
+    const Canvas* canvas = nullptr;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        chain.push_back(o);
+        if ((canvas = enabledComponent<Canvas>(*o))) break;
+    }
+    if (!canvas) return false;
+    float scale = canvasScale(*canvas, width, height);
+    PixelRect rect{0, 0, width, height};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (const auto* r = enabledComponent<ScreenRect>(**it)) rect = place(rect, *r, scale);
+    out = rect;
+    return true;
+}
+
+GameObject* WidgetLayout::buttonAt(Vec2 p) const {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        bool blocks = it->image || it->object->getComponent<Button>();
+        if (!blocks || !it->rect.contains(p)) continue;
+        const Button* b = it->owner;
+        if (!b || !b->interactable || !b->isActiveAndEnabled()) return nullptr;
+        return &b->gameObject();
+    }
+    return nullptr;
+}
+
+}  // namespace tumble

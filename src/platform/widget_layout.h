@@ -1,0 +1,61 @@
+#pragma once
+// Places the screen widgets of a scene in window pixels, and finds the
+// button under a pointer.
+//
+// Each active Canvas covers the whole drawable. Its scale is
+// min(drawable / referenceSize) on the two axes, so a layout made for the
+// reference size fits inside any window whatever its aspect: the canvas then
+// spans at least the reference size in the other direction, and anchored
+// panels stretch to the edges. A rect's anchors are fractions of the parent
+// rect, its size (times the scale) adds to the anchored span and its offset
+// (times the scale) moves its centre; an object without a ScreenRect takes
+// its parent's rect. Items come in drawing order (scene order, an object's
+// Image before its Text), so the last item under a point is the topmost.
+
+#include <vector>
+
+#include "runtime/math.h"
+
+namespace tumble {
+
+class Button;
+class GameObject;
+class Image;
+class Scene;
+class Text;
+
+// Pixels from the bottom-left corner, y up (the pointer's units).
+struct PixelRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+    Vec2 center() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
+    bool contains(Vec2 p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
+};
+
+struct WidgetItem {
+    GameObject* object = nullptr;
+    PixelRect rect;
+    float scale = 1;                 // pixels per canvas unit
+    const Image* image = nullptr;    // null: none, or disabled
+    const Text* text = nullptr;
+    const Button* owner = nullptr;   // the button on this object or its nearest ancestor
+};
+
+struct WidgetLayout {
+    std::vector<WidgetItem> items;
+
+    // The button a press at `p` reaches: the topmost Image or Button under
+    // it, passed up to the nearest Button on it or an ancestor; null when
+    // that is nothing, or a button that cannot be pressed (a panel's image
+    // over a button blocks it).
+    GameObject* buttonAt(Vec2 p) const;
+};
+
+// Lays out every active widget of the scene on a drawable of `width` x `height` pixels.
+void layoutWidgets(const Scene& scene, float width, float height, WidgetLayout& out);
+
+// The rect of one object (null when it is not under an active canvas), for tests and tools.
+bool widgetRect(const GameObject& object, float width, float height, PixelRect& out);
+
+}  // namespace tumble

@@ -1,0 +1,188 @@
+#include "screens/canvas_script.h"
+
+#include "block/level.h"
+#include "block/player.h"
+#include "runtime/audio.h"
+#include "runtime/game_object.h"
+#include "runtime/scene.h"
+#include "runtime/widgets.h"
+#include "screens/progress.h"
+#include "tiles/win.h"
+
+namespace tumble {
+
+namespace {
+
+constexpr Color kUnlockedColor{1, 1, 1, 1};
+constexpr Color kLockedColor{0.5f, 0.5f, 0.5f, 1};
+constexpr std::string_view kLevelLabel = "Level - ";
+
+// Panels and references are scene data; a missing one is an authoring gap
+// that should not take the game down.
+void show(GameObject* object, bool on) {
+    if (object) object->setActive(on);
+}
+
+}  // namespace
+
+CanvasScript* CanvasScript::instance = nullptr;
+
+const TypeInfo& CanvasScript::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<CanvasScript>("CanvasScript")
+                                     .field("audioSource", &CanvasScript::audioSource)
+                                     .field("music", &CanvasScript::music)
+                                     .field("fail", &CanvasScript::fail)
+                                     .field("complete", &CanvasScript::complete)
+                                     .field("swipe", &CanvasScript::swipe)
+                                     .field("menuPanel", &CanvasScript::menuPanel)
+                                     .field("inGamePanel", &CanvasScript::inGamePanel)
+                                     .field("lvlCompletePanel", &CanvasScript::lvlCompletePanel)
+                                     .field("lvlSelectionPanle", &CanvasScript::lvlSelectionPanle)
+                                     .field("player", &CanvasScript::player)
+                                     .field("lvlNumTxt", &CanvasScript::lvlNumTxt)
+                                     .field("ingameLvlTxt", &CanvasScript::ingameLvlTxt)
+                                     .field("levels", &CanvasScript::levels)
+                                     .field("lvlsBtns", &CanvasScript::lvlsBtns)
+                                     .field("lvlScript", &CanvasScript::lvlScript)
+                                     .field("tempStr", &CanvasScript::tempStr)
+                                     .op("Play", &CanvasScript::Play)
+                                     .op("LevelButtonPress", &CanvasScript::LevelButtonPress)
+                                     .op("LevelSelection", &CanvasScript::LevelSelection)
+                                     .op("Restart", &CanvasScript::Restart)
+                                     .op("Next", &CanvasScript::Next)
+                                     .classValue("instance", &CanvasScript::instance);
+    return info;
+}
+
+void CanvasScript::awake() { instance = this; }
+
+void CanvasScript::start() { FirstStep(); }
+
+// --- buttons --------------------------------------------------------------------
+
+void CanvasScript::Play() {
+    show(lvlSelectionPanle, true);
+    show(menuPanel, false);
+    show(inGamePanel, false);
+    show(lvlCompletePanel, false);
+    AllLevelsOff();
+    LevelsUnlocking();
+}
+
+void CanvasScript::LevelButtonPress() {
+    GameObject* pressed = scene().currentSelection();
+    if (!pressed) {
+        scene().log("LevelButtonPress: no level button is selected");
+        return;
+    }
+    tempStr = pressed->name();
+    if (ingameLvlTxt) ingameLvlTxt->text = std::string(kLevelLabel) + tempStr;
+
+    if (progress::isUnlocked(scene().services().store, tempStr)) {
+        // A flag may exist for a level that has none (the one after the last),
+        // and a button may be misnamed: such a press enters nothing.
+        auto number = progress::levelNumber(tempStr);
+        bool inRange = number && *number >= 1 && static_cast<std::size_t>(*number) <= levels.size() &&
+                       levels[static_cast<std::size_t>(*number - 1)];
+        if (!inRange) {
+            scene().log("level button '" + pressed->path() + "' names no level from 1 to " +
+                        std::to_string(levels.size()) + "; nothing entered");
+        } else {
+            show(lvlSelectionPanle, false);
+            levels[static_cast<std::size_t>(*number - 1)]->setActive(true);
+            show(player, true);
+            PlaceBlock();
+        }
+    }
+    show(inGamePanel, true);
+}
+
+void CanvasScript::LevelSelection() {
+    Play();
+    ResetPose();
+    SetReady();
+}
+
+void CanvasScript::Restart() {
+    show(player, false);
+    PlaceBlock();
+    ResetPose();
+    show(player, true);
+    show(lvlCompletePanel, false);
+    SetReady();
+}
+
+void CanvasScript::Next() {
+    // Win::playedLvl is the finished level's number, so levels[playedLvl] is
+    // the following one; after the last level there is none to enter.
+    if (Win::playedLvl < 0 || static_cast<std::size_t>(Win::playedLvl) >= levels.size() ||
+        !levels[static_cast<std::size_t>(Win::playedLvl)]) {
+        scene().log("Next: no level after level " + std::to_string(Win::playedLvl) + "; back to the level selection");
+        LevelSelection();
+        return;
+    }
+    show(lvlCompletePanel, false);
+    show(inGamePanel, true);
+    levels[static_cast<std::size_t>(Win::playedLvl)]->setActive(true);
+    if (ingameLvlTxt) ingameLvlTxt->text = std::string(kLevelLabel) + std::to_string(Win::playedLvl + 1);
+    show(player, true);
+    ResetPose();
+    PlaceBlock();
+    SetReady();
+}
+
+// --- internal steps -------------------------------------------------------------
+
+void CanvasScript::FirstStep() {
+    lvlScript = scene().findFirst<Level>();
+    show(menuPanel, true);
+    show(lvlSelectionPanle, false);
+    show(inGamePanel, false);
+    show(lvlCompletePanel, false);
+}
+
+void CanvasScript::AllLevelsOff() {
+    // Switching the block off ends its rolls, its respawn and the sink; the
+    // sink clears Win::winning on its way out.
+    for (GameObject* level : levels) show(level, false);
+    show(player, false);
+}
+
+void CanvasScript::LevelsUnlocking() {
+    ProgressStore* store = scene().services().store;
+    progress::unlock(store, progress::levelKey(1));
+    for (std::size_t i = 0; i < lvlsBtns.size(); ++i) {
+        if (!lvlsBtns[i]) continue;
+        auto* image = lvlsBtns[i]->getComponent<Image>();
+        if (!image) continue;
+        // Colour only: a grey button stays pressable, the press checks the flag.
+        bool open = progress::isUnlocked(store, progress::levelKey(static_cast<long long>(i) + 1));
+        image->color = open ? kUnlockedColor : kLockedColor;
+    }
+}
+
+void CanvasScript::PlaceBlock() {
+    if (!player) return;
+    for (GameObject* level : levels) {
+        if (!level || !level->activeInHierarchy()) continue;
+        auto* board = level->getComponent<Level>();
+        if (board && board->playerPos) player->setPosition(board->playerPos->position() + Vec3{0, 1, 0});
+    }
+    // A respawn cut short by switching the block off left it dying and falling.
+    if (Player* controls = blockPlayer()) controls->Placed();
+}
+
+void CanvasScript::ResetPose() {
+    Player* controls = blockPlayer();
+    if (!controls) return;
+    player->setRotation(controls->startRot);
+    player->setLocalScale(controls->startScale);
+}
+
+void CanvasScript::SetReady() {
+    if (Player* controls = blockPlayer()) controls->readyTurn = true;
+}
+
+Player* CanvasScript::blockPlayer() const { return player ? player->getComponent<Player>() : nullptr; }
+
+}  // namespace tumble

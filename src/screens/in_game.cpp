@@ -1,0 +1,36 @@
+#include "screens/in_game.h"
+
+#include "block/level.h"
+#include "runtime/game_object.h"
+#include "runtime/scene.h"
+#include "runtime/widgets.h"
+
+namespace tumble {
+
+InGame* InGame::instance = nullptr;
+
+const TypeInfo& InGame::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<InGame>("InGame")
+                                     .field("lvls", &InGame::lvls)
+                                     .op("HintBtnPressed", &InGame::HintBtnPressed)
+                                     .classValue("instance", &InGame::instance);
+    return info;
+}
+
+void InGame::awake() { instance = this; }
+
+void InGame::HintBtnPressed() {
+    // One hint per run: nothing enables the button again.
+    if (GameObject* pressed = scene().currentSelection())
+        if (auto* button = pressed->getComponent<Button>()) button->setEnabled(false);
+
+    for (GameObject* level : lvls) {
+        if (!level || !level->activeInHierarchy()) continue;
+        auto* board = level->getComponent<Level>();
+        if (!board) continue;
+        for (GameObject* hint : board->lvlHints)
+            if (hint) hint->setActive(true);
+    }
+}
+
+}  // namespace tumble

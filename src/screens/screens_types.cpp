@@ -1,0 +1,15 @@
+#include "screens/screens_types.h"
+
+#include "screens/ad_manager.h"
+#include "screens/canvas_script.h"
+#include "screens/in_game.h"
+
+namespace tumble {
+
+void registerScreensTypes(TypeRegistry& registry) {
+    registry.add(CanvasScript::typeInfo());
+    registry.add(InGame::typeInfo());
+    registry.add(AdManager::typeInfo());
+}
+
+}  // namespace tumble

@@ -1,0 +1,155 @@
+#include "tiles/additional_features.h"
+
+#include <cmath>
+
+#include "block/level.h"
+#include "block/player.h"
+#include "runtime/game_object.h"
+#include "runtime/scene.h"
+#include "runtime/tweens.h"
+#include "screens/canvas_script.h"
+
+namespace tumble {
+
+namespace {
+
+// Timings of the effects, seconds.
+constexpr float kInShrink = 0.5f, kInGrow = 1.0f;
+constexpr double kInWait = 1.5;
+constexpr float kResize = 0.2f;
+constexpr double kResizeWait = 1.0;
+constexpr float kSlideMove = 0.2f;
+constexpr double kSlideWait = 1.0;
+// The block reappears this far above the exit tile.
+constexpr float kExitRaise = 0.2f;
+
+// Slide directions are world axes, matched by exact name.
+struct SlideRule {
+    std::string_view name;
+    float dx, dz;
+};
+constexpr SlideRule kSlideRules[] = {
+    {"Left", -1, 0},
+    {"Right", 1, 0},
+    {"Forward", 0, 1},
+    {"Backward", 0, -1},
+};
+
+// Tween targets: axes left empty keep their values.
+TweenAxes axisX(float x) {
+    TweenAxes to;
+    to.x = x;
+    return to;
+}
+TweenAxes axisY(float y) {
+    TweenAxes to;
+    to.y = y;
+    return to;
+}
+TweenAxes axesXYZ(float x, float y, float z) {
+    TweenAxes to;
+    to.x = x;
+    to.y = y;
+    to.z = z;
+    return to;
+}
+
+void tween(Scene& scene, GameObject* target, TweenKind kind, TweenAxes to, float duration) {
+    TweenDef def;
+    def.target = target;
+    def.kind = kind;
+    def.to = to;
+    def.duration = duration;
+    def.ease = "linear";
+    startTween(scene, def);
+}
+
+// Each effect gives the controls back at its own end, even while another runs.
+void giveControlsBack(Player* controls) {
+    if (controls) controls->setEnabled(true);
+}
+
+}  // namespace
+
+AdditionalFeatures* AdditionalFeatures::instance = nullptr;
+
+const TypeInfo& AdditionalFeatures::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<AdditionalFeatures>("AdditionalFeatures")
+                                     .field("lvlScript", &AdditionalFeatures::lvlScript)
+                                     .field("cScript", &AdditionalFeatures::cScript)
+                                     .classValue("instance", &AdditionalFeatures::instance);
+    return info;
+}
+
+void AdditionalFeatures::awake() {
+    instance = this;
+    cScript = scene().findFirst<CanvasScript>();
+}
+
+void AdditionalFeatures::start() { lvlScript = Level::instance; }
+
+void AdditionalFeatures::Feature1(GameObject* FeaturedObj, GameObject* WallsObj) {
+    if (FeaturedObj)
+        for (GameObject* tile : FeaturedObj->children()) tile->setActive(true);
+    // Always the first wall, also on a second call.
+    if (WallsObj && !WallsObj->children().empty()) WallsObj->children().front()->setActive(false);
+}
+
+Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
+    Player* controls = playerObj->getComponent<Player>();
+    tween(scene(), playerObj, TweenKind::Scale, axisX(0.0f), kInShrink);
+    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.0f, pos.z), kInShrink);
+    co_await seconds(kInWait);
+
+    // The exit is the second feature tile of the active level; the last active level wins.
+    if (cScript) {
+        for (GameObject* level : cScript->levels) {
+            if (!level || !level->activeInHierarchy()) continue;
+            auto* board = level->getComponent<Level>();
+            if (board && board->featuredTiles.size() >= 2 && board->featuredTiles[1])
+                playerObj->setPosition(board->featuredTiles[1]->position() - Vec3{0, -kExitRaise, 0});
+            else
+                scene().log("level '" + level->path() + "' has no exit tile (second feature tile); the block stays");
+        }
+    }
+    tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kInGrow);
+    tween(scene(), playerObj, TweenKind::Move, axisY(1.0f), kInGrow);
+    co_await seconds(kInWait);
+    giveControlsBack(controls);
+}
+
+Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) {
+    Player* controls = playerObj->getComponent<Player>();
+    tween(scene(), playerObj, TweenKind::Scale, axisX(1.0f), kResize);
+    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.5f, pos.z), kResize);
+    co_await seconds(kResizeWait);
+    // Every tween in the scene, also another effect's that is still under way.
+    stopAllTweens(scene());
+    giveControlsBack(controls);
+}
+
+Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) {
+    Player* controls = playerObj->getComponent<Player>();
+    tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kResize);
+    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 1.0f, pos.z), kResize);
+    co_await seconds(kResizeWait);
+    stopAllTweens(scene());
+    giveControlsBack(controls);
+}
+
+Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) {
+    Player* controls = playerObj->getComponent<Player>();
+    for (const SlideRule& rule : kSlideRules) {
+        if (direction != rule.name) continue;
+        // Float sums, then round half to even: a chain read mid-move lands by this rule.
+        Vec3 at = playerObj->position();
+        float x = std::nearbyint(at.x + rule.dx);
+        float z = std::nearbyint(at.z + rule.dz);
+        tween(scene(), playerObj, TweenKind::Move, axesXYZ(x, 1.0f, z), kSlideMove);
+        break;
+    }
+    co_await seconds(kSlideWait);
+    giveControlsBack(controls);
+}
+
+}  // namespace tumble

@@ -1,0 +1,13 @@
+#include "tiles/tiles_types.h"
+
+#include "tiles/additional_features.h"
+#include "tiles/win.h"
+
+namespace tumble {
+
+void registerTilesTypes(TypeRegistry& registry) {
+    registry.add(Win::typeInfo());
+    registry.add(AdditionalFeatures::typeInfo());
+}
+
+}  // namespace tumble

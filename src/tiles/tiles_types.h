@@ -1,0 +1,7 @@
+#pragma once
+#include "runtime/reflect.h"
+
+namespace tumble {
+// Registers the goal sensor and the special-tile effects: Win, AdditionalFeatures.
+void registerTilesTypes(TypeRegistry& registry);
+}  // namespace tumble

@@ -1,0 +1,152 @@
+#include "board_fixture.h"
+
+#include <cmath>
+
+#include "app/app.h"
+#include "tiles/win.h"
+
+namespace blocktest {
+
+void BoardTest::load() {
+    // The scene goes first: its objects unregister from the old backends.
+    scene_.reset();
+    loader_.reset();
+    TearDown();
+    trace_.lines.clear();
+    input_ = {};
+    registry_ = TypeRegistry();
+    registerAllTypes(registry_);
+    physics_ = std::make_unique<BulletPhysics>();
+    tweens_ = std::make_unique<Tweener>();
+    store_ = std::make_unique<MemoryStore>();
+    Services services;
+    services.trace = &trace_;
+    services.physics = physics_.get();
+    services.tweens = tweens_.get();
+    services.store = store_.get();
+    scene_ = std::make_unique<Scene>(services);
+    loader_ = std::make_unique<JsonSceneLoader>(TUMBLE_TEST_DIR, registry_);
+    std::string error;
+    scene_->beginLoad();
+    ASSERT_TRUE(loader_->buildFile(*scene_, std::string(TUMBLE_TEST_DIR) + "/board.json", error)) << error;
+    scene_->endLoad();
+    block_ = object("Block");
+    player_ = block_->getComponent<Player>();
+    blockBody_ = block_->getComponent<RigidBody>();
+    ASSERT_NE(player_, nullptr);
+    ASSERT_NE(blockBody_, nullptr);
+}
+
+void BoardTest::TearDown() {
+    // Class-wide values outlive a scene; leave them as a fresh run has them.
+    Win::winning = false;
+    Win::playedLvl = 0;
+}
+
+void BoardTest::setSpeed(int speed) { player_->speed = speed; }
+
+void BoardTest::frame() {
+    scene_->setInput(input_);
+    scene_->frame(kFrame);
+    input_ = input_.carriedOver();
+}
+
+void BoardTest::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+void BoardTest::skipToFixedStepFrame() {
+    // At 1/60 s a frame runs floor((k + 1) * 5 / 6) - floor(k * 5 / 6) fixed steps.
+    std::int64_t k = frameIndex();
+    if ((k + 1) * 5 / 6 == k * 5 / 6) frame();
+}
+
+void BoardTest::releaseAllKeys() {
+    for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) release(k);
+}
+
+void BoardTest::pointerDown(Pixel p) {
+    skipToFixedStepFrame();
+    input_.pointerHeld = true;
+    input_.pointerWentDown = true;
+    input_.pointerPosition = {p.x, p.y};
+    frame();
+    ASSERT_GT(scene_->stats().fixedSteps, 0);
+}
+
+void BoardTest::pointerUp(Pixel p) {
+    skipToFixedStepFrame();
+    input_.pointerHeld = false;
+    input_.pointerWentUp = true;
+    input_.pointerPosition = {p.x, p.y};
+    frame();
+    ASSERT_GT(scene_->stats().fixedSteps, 0);
+}
+
+bool BoardTest::rollWithKey(Key k) {
+    hold(k);
+    int started = runUntil([&] { return !player_->readyTurn; }, 10);
+    release(k);
+    if (started > 10) return false;
+    return runUntil([&] { return player_->readyTurn; }, 200) <= 200;
+}
+
+void BoardTest::placeUpright(float x, float z) {
+    block_->setRotation(Quat::euler({0, 0, 90}));
+    block_->setPosition({x, 1, z});
+}
+
+void BoardTest::placeLyingAlongX(float x, float z) {
+    block_->setRotation(Quat::identity());
+    block_->setPosition({x, 0.5f, z});
+}
+
+void BoardTest::placeLyingAlongZ(float x, float z) {
+    block_->setRotation(Quat::euler({0, 90, 0}));
+    block_->setPosition({x, 0.5f, z});
+}
+
+bool BoardTest::blockFlag(const char* field) const {
+    const FieldInfo* f = Player::typeInfo().findField(field);
+    EXPECT_NE(f, nullptr) << field;
+    return f ? std::get<bool>(f->get(*player_)) : false;
+}
+
+float BoardTest::blockFloat(const char* field) const {
+    const FieldInfo* f = Player::typeInfo().findField(field);
+    EXPECT_NE(f, nullptr) << field;
+    return f ? std::get<float>(f->get(*player_)) : 0.0f;
+}
+
+std::vector<std::int64_t> BoardTest::framesOf(const std::string& kind, const std::string& text) const {
+    std::vector<std::int64_t> out;
+    for (const TraceLine& l : trace_.lines)
+        if (l.kind == kind && l.text == text) out.push_back(l.frame);
+    return out;
+}
+
+std::vector<std::string> BoardTest::logLines() const {
+    std::vector<std::string> out;
+    for (const TraceLine& l : trace_.lines)
+        if (l.kind == "log") out.push_back(l.text);
+    return out;
+}
+
+GameObject* BoardTest::object(const std::string& path) const {
+    GameObject* o = scene_->find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o;
+}
+
+void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+void expectSameLine(Vec3 actual, Vec3 expected, float tolerance) {
+    EXPECT_NEAR(std::fabs(Vec3::dot(actual.normalized(), expected.normalized())), 1.0f, tolerance)
+        << "axis (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
+}
+
+}  // namespace blocktest

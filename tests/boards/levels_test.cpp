@@ -1,0 +1,118 @@
+// The shipped level set: every board checks out, and the set teaches its
+// tiles one at a time and uses each of them more than once.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <fstream>
+#include <sstream>
+
+#include "block/board_file.h"
+#include "board_check.h"
+#include "solver.h"
+
+using namespace tumble;
+
+namespace {
+
+const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path kLevels = kRoot / "levels" / "block";
+
+board::Board load(const std::filesystem::path& file) {
+    board::Board b;
+    std::string error;
+    EXPECT_TRUE(board::readBoardFile(file, file.filename().string(), b, error)) << error;
+    return b;
+}
+
+TEST(Levels, CheckPassesOnTheShippedBoards) {
+    check::FolderReport report = check::checkFolder(kLevels);
+    std::ostringstream out, err;
+    EXPECT_EQ(check::printReport(report, out, err), 0) << err.str();
+    EXPECT_TRUE(err.str().empty()) << err.str();
+    EXPECT_GE(report.boards.size(), 15u);
+}
+
+// What a board uses: a tile effect the shortest solution goes through, or a
+// tile kind that the solution has to cross or that bars the way.
+std::set<std::string> mechanics(const board::Board& b) {
+    std::set<std::string> used;
+    solver::Solution s = solver::solve(b);
+    for (const auto& effects : s.effects)
+        for (solver::Effect e : effects) {
+            switch (e) {
+                case solver::Effect::Reveal: used.insert("reveal"); break;
+                case solver::Effect::Shrink: used.insert("shrink"); break;
+                case solver::Effect::Grow: used.insert("grow"); break;
+                case solver::Effect::DropThrough: used.insert("drop-through"); break;
+                case solver::Effect::Slide: used.insert("slide"); break;
+            }
+        }
+    solver::State at = solver::startState(b);
+    for (solver::Move m : s.moves) {
+        at = solver::step(b, at, m).next;
+        for (board::Pos p : solver::covered(at)) {
+            board::Cell c = b.at(p);
+            if (c == board::Cell::Fragile) used.insert("fragile");
+            if (c == board::Cell::Hidden) used.insert("hidden tiles");
+            if (c == board::Cell::Wall) used.insert("wall");
+        }
+    }
+    return used;
+}
+
+TEST(Levels, EveryMechanicOnAtLeastTwoBoards) {
+    std::map<std::string, std::vector<std::string>> boards;
+    for (const auto& f : check::boardFiles(kLevels))
+        for (const std::string& m : mechanics(load(f))) boards[m].push_back(f.filename().string());
+    for (const char* m : {"fragile", "drop-through", "shrink", "grow", "slide", "reveal", "hidden tiles", "wall"}) {
+        EXPECT_GE(boards[m].size(), 2u) << m;
+    }
+}
+
+TEST(Levels, FirstBoardsTeachRollingAloneAndTilesComeOneAtATime) {
+    auto files = check::boardFiles(kLevels);
+    ASSERT_GE(files.size(), 15u);
+    // The first board that uses each mechanic, in level order.
+    std::map<std::string, std::size_t> first;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (const std::string& m : mechanics(load(files[i]))) first.emplace(m, i + 1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        board::Board b = load(files[i]);
+        for (board::Cell c : b.cells)
+            EXPECT_TRUE(c == board::Cell::Void || c == board::Cell::Tile || c == board::Cell::Start ||
+                        c == board::Cell::Hole)
+                << files[i].filename() << " has a " << board::symbolName(static_cast<char>(c));
+    }
+    EXPECT_LT(first["fragile"], first["drop-through"]);
+    EXPECT_LT(first["drop-through"], first["shrink"]);
+    EXPECT_LT(first["shrink"], first["slide"]);
+    EXPECT_LT(first["slide"], first["reveal"]);
+    // The last board uses them all.
+    EXPECT_EQ(mechanics(load(files.back())).size(), 8u);
+}
+
+TEST(Levels, CheckNamesTheFileAndTheReason) {
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name) << "# name: t\n# teaches: t\nboard:\n" << text;
+    };
+    write("01.txt", "ooooo\noSoHo\nooooo\nhints:\n...*.\n");
+    write("02.txt", "ooooo\noSxHo\n");
+    write("03.txt", "ooo.ooo\noSo.oHo\nooo.ooo\nhints:\n.....*.\n");
+    write("05.txt", "ooooo\noSoHo\nooooo\nhints:\n...*.\n");
+    check::FolderReport report = check::checkFolder(dir);
+    std::ostringstream out, err;
+    EXPECT_EQ(check::printReport(report, out, err), 1);
+    std::string e = err.str();
+    EXPECT_NE(e.find("02.txt:5:3: bad board symbol 'x'"), std::string::npos) << e;
+    EXPECT_NE(e.find("03.txt: no solution"), std::string::npos) << e;
+    EXPECT_NE(e.find("found 05.txt where 04.txt belongs"), std::string::npos) << e;
+    EXPECT_NE(out.str().find("01.txt: ok, "), std::string::npos) << out.str();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

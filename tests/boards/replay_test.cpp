@@ -1,0 +1,211 @@
+// Every board's shortest solution played through the real game, headless:
+// from the menu, arrow key by arrow key, to the level-complete panel. Plus
+// falls, breaking tiles, Next and Restart on the same boards.
+
+#include "replay.h"
+
+#include "board_check.h"
+
+using namespace replay;
+
+namespace {
+
+int boardCount() { return static_cast<int>(check::boardFiles(kRoot / "levels" / "block").size()); }
+
+class ReplaySolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReplaySolution, ReachesTheLevelCompletePanel) {
+    const int n = GetParam();
+    if (n > boardCount()) GTEST_SKIP() << "no board " << n;
+    board::Board b = loadBoard(n);
+    solver::Solution sol = solver::solve(b);
+    ASSERT_TRUE(sol.found);
+
+    // A fresh store opens level 1 only; later levels start from a store that
+    // holds just their own flag, as if the level before had been finished.
+    StoreFile store = n == 1 ? StoreFile() : StoreFile({std::to_string(n)});
+    Script s;
+    enterLevel(s, n);
+    s.dump();
+    s.play(sol.moves, sol.effects);
+    s.wait(60);  // the sink: 40 frames and 0.05 s
+    s.dump();
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+
+    const json& entered = r.dumps[0];
+    EXPECT_TRUE(shown(entered, std::to_string(n)));
+    EXPECT_TRUE(shown(entered, "Canvas/InGame"));
+    EXPECT_EQ(text(entered, "Canvas/InGame/Level"), "Level - " + std::to_string(n));
+    expectOnStart(entered, n, "entering");
+
+    const json& done = r.dumps[1];
+    EXPECT_TRUE(shown(done, "Canvas/LevelComplete")) << solver::movesText(sol.moves);
+    EXPECT_FALSE(shown(done, "Canvas/InGame"));
+    EXPECT_EQ(text(done, "Canvas/LevelComplete/Number"), std::to_string(n));
+    EXPECT_EQ(stored(done, std::to_string(n + 1)), "1");
+    EXPECT_EQ(r.count("sound", "fail"), 0) << "the block fell on the way";
+    EXPECT_EQ(r.count("sound", "complete"), 1);
+    // Every roll ends with the swipe sound, but for the last one when the
+    // hole's contact comes before the roll's completion in the same frame.
+    const int rolls = static_cast<int>(sol.moves.size());
+    EXPECT_GE(r.count("sound", "swipe"), rolls - 1);
+    EXPECT_LE(r.count("sound", "swipe"), rolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ReplaySolution, ::testing::Range(1, 17), [](const auto& info) {
+    return "Board" + std::to_string(info.param);
+});
+
+// Falling off: the shortest way off the board, then the respawn.
+class ReplayFall : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReplayFall, PutsTheBlockBackOnTheStartMarker) {
+    const int n = GetParam();
+    board::Board b = loadBoard(n);
+    auto moves = solver::shortestTo(b, solver::Outcome::Fall);
+    ASSERT_TRUE(moves);
+    StoreFile store({std::to_string(n)});
+    Script s;
+    enterLevel(s, n);
+    s.play(b, *moves);
+    s.wait(30);
+    s.dump();  // falling
+    s.wait(110);
+    s.dump();  // 2 s after the contact and more: standing again
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.count("sound", "fail"), 1);
+    EXPECT_LT(object(r.dumps[0], "Block").at("position")[1].get<float>(), 0.5f) << "not falling";
+    expectOnStart(r.dumps[1], n, "after the fall");
+    EXPECT_FALSE(shown(r.dumps[1], "Canvas/LevelComplete"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ReplayFall, ::testing::Values(1, 4, 10, 12), [](const auto& info) {
+    return "Board" + std::to_string(info.param);
+});
+
+// Standing on a fragile tile: the tile falls, the block respawns, the tile comes back.
+class ReplayBreak : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReplayBreak, TheTileFallsAndComesBack) {
+    const int n = GetParam();
+    board::Board b = loadBoard(n);
+    auto moves = solver::shortestTo(b, solver::Outcome::Break);
+    ASSERT_TRUE(moves);
+    solver::State at = solver::startState(b);
+    for (std::size_t i = 0; i + 1 < moves->size(); ++i) at = solver::step(b, at, (*moves)[i]).next;
+    solver::StepResult last = solver::step(b, at, moves->back());
+    ASSERT_EQ(last.outcome, solver::Outcome::Break);
+    const std::string tile = std::to_string(n) + "/Tiles/Fragile " + std::to_string(last.next.x) + "," +
+                             std::to_string(last.next.z);
+
+    StoreFile store({std::to_string(n)});
+    Script s;
+    enterLevel(s, n);
+    s.dump();
+    s.play(b, *moves);
+    s.wait(20);
+    s.dump();  // the tile and the block fall
+    s.wait(120);
+    s.dump();  // both back
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    auto before = object(r.dumps[0], tile).at("position");
+    EXPECT_LT(object(r.dumps[1], tile).at("position")[1].get<float>(), before[1].get<float>() - 0.2f)
+        << tile << " did not fall";
+    EXPECT_GE(r.count("sound", "fail"), 1);
+    expectNear(object(r.dumps[2], tile).at("position"), before[0].get<float>(), before[1].get<float>(),
+               before[2].get<float>(), tile + " back in place");
+    expectOnStart(r.dumps[2], n, "after the break");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ReplayBreak, ::testing::Values(4, 5, 9, 14), [](const auto& info) {
+    return "Board" + std::to_string(info.param);
+});
+
+TEST(Flow, TwoLevelsInARowWithNextFromAFreshStore) {
+    StoreFile store;
+    Script s;
+    enterLevel(s, 1);
+    solver::Solution one = solver::solve(loadBoard(1)), two = solver::solve(loadBoard(2));
+    s.play(one.moves, one.effects);
+    s.wait(60);
+    s.dump();
+    s.click("Canvas/LevelComplete/Next");
+    s.dump();
+    s.play(two.moves, two.effects);
+    s.wait(60);
+    s.dump();
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    EXPECT_EQ(text(r.dumps[0], "Canvas/LevelComplete/Number"), "1");
+    EXPECT_TRUE(shown(r.dumps[1], "2"));
+    EXPECT_FALSE(shown(r.dumps[1], "1"));
+    EXPECT_EQ(text(r.dumps[1], "Canvas/InGame/Level"), "Level - 2");
+    expectOnStart(r.dumps[1], 2, "after Next");
+    EXPECT_TRUE(shown(r.dumps[2], "Canvas/LevelComplete"));
+    EXPECT_EQ(text(r.dumps[2], "Canvas/LevelComplete/Number"), "2");
+    EXPECT_EQ(stored(r.dumps[2], "2"), "1");
+    EXPECT_EQ(stored(r.dumps[2], "3"), "1");
+}
+
+TEST(Flow, RestartInTheMiddleOfALevelAndTheHints) {
+    const int n = 12;  // a reveal board: the reveal stays after a restart
+    solver::Solution sol = solver::solve(loadBoard(n));
+    std::size_t half = sol.moves.size() / 2;
+    StoreFile store({std::to_string(n)});
+    Script s;
+    enterLevel(s, n);
+    s.click("Canvas/InGame/Hint");
+    s.dump();
+    s.play({sol.moves.begin(), sol.moves.begin() + static_cast<long>(half)},
+           {sol.effects.begin(), sol.effects.begin() + static_cast<long>(half)});
+    s.dump();
+    s.click("Canvas/InGame/Restart");
+    s.dump();
+    s.play(sol.moves, sol.effects);
+    s.wait(60);
+    s.dump();
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    // The hint button shows this level's marks and then stays disabled.
+    int marks = 0;
+    for (auto& [path, o] : r.dumps[0].at("objects").items())
+        if (path.rfind(std::to_string(n) + "/Hints/", 0) == 0) {
+            ++marks;
+            EXPECT_TRUE(o.at("activeInHierarchy").get<bool>()) << path;
+        }
+    EXPECT_GT(marks, 0);
+    EXPECT_FALSE(component(object(r.dumps[0], "Canvas/InGame/Hint"), "Button").at("enabled").get<bool>());
+    EXPECT_FALSE(shown(r.dumps[0], "1/Hints"));  // inactive level: nothing of it shows
+    // Halfway the block is somewhere else; Restart puts it back, ready.
+    expectOnStart(r.dumps[2], n, "after Restart");
+    EXPECT_TRUE(shown(r.dumps[3], "Canvas/LevelComplete"));
+    EXPECT_EQ(text(r.dumps[3], "Canvas/LevelComplete/Number"), std::to_string(n));
+}
+
+TEST(Flow, LockedLevelStaysShutOnAFreshStore) {
+    StoreFile store;
+    Script s;
+    enterLevel(s, 3);
+    s.dump();
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_FALSE(shown(r.dumps[0], "3"));
+    EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelSelection"));
+    // The scene has one level and one button per board (scripts/make-block-scene).
+    json canvas = component(object(r.dumps[0], "Canvas"), "CanvasScript");
+    EXPECT_EQ(canvas.at("levels").size(), static_cast<std::size_t>(boardCount()));
+    EXPECT_EQ(canvas.at("lvlsBtns").size(), static_cast<std::size_t>(boardCount()));
+    EXPECT_EQ(component(object(r.dumps[0], "Canvas/LevelSelection/1"), "Image").at("color")[1].get<float>(), 1.0f);
+    EXPECT_EQ(component(object(r.dumps[0], "Canvas/LevelSelection/3"), "Image").at("color")[1].get<float>(), 0.5f);
+}
+
+}  // namespace

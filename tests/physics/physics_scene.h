@@ -1,0 +1,111 @@
+#pragma once
+// Small scenes for the physics tests and benchmarks: a world on Bullet, a
+// scene wired to it, helpers that put colliders and bodies on objects, and a
+// component that writes down every trigger contact it receives.
+
+#include <string>
+#include <vector>
+
+#include "platform/bullet_physics.h"
+#include "runtime/game_object.h"
+#include "runtime/physics.h"
+#include "runtime/scene.h"
+
+namespace physics_test {
+
+using namespace tumble;
+
+// Writes "Object: enter Other" (stay, exit) into the journal it is given.
+class Contacts : public Component {
+public:
+    static const TypeInfo& typeInfo() {
+        static const TypeInfo info = TypeInfo::describe<Contacts>("Contacts");
+        return info;
+    }
+    const TypeInfo& type() const override { return typeInfo(); }
+
+    std::vector<std::string>* journal = nullptr;
+
+    void onTriggerEnter(Collider& other) override { note("enter", other); }
+    void onTriggerStay(Collider& other) override { note("stay", other); }
+    void onTriggerExit(Collider& other) override { note("exit", other); }
+
+private:
+    void note(const char* phase, Collider& other) {
+        if (journal) journal->push_back(gameObject().name() + ": " + phase + " " + other.gameObject().name());
+    }
+};
+
+// The world outlives the scene: colliders unregister while the scene frees them.
+struct World {
+    BulletPhysics physics;
+    Scene scene{services()};
+
+    Services services() {
+        Services s;
+        s.physics = &physics;
+        return s;
+    }
+
+    GameObject* object(std::string name, Vec3 position = {}, GameObject* parent = nullptr) {
+        GameObject* o = scene.createObject(std::move(name), parent);
+        o->setPosition(position);
+        return o;
+    }
+    BoxCollider* box(GameObject* o, Vec3 size = {1, 1, 1}, bool trigger = false, Vec3 center = {}) {
+        auto* c = o->addComponent<BoxCollider>();
+        c->size = size;
+        c->isTrigger = trigger;
+        c->center = center;
+        return c;
+    }
+    SphereCollider* sphere(GameObject* o, float radius = 0.5f, bool trigger = false) {
+        auto* c = o->addComponent<SphereCollider>();
+        c->radius = radius;
+        c->isTrigger = trigger;
+        return c;
+    }
+    RigidBody* body(GameObject* o, bool kinematic = true) {
+        auto* b = o->addComponent<RigidBody>();
+        b->setKinematic(kinematic);
+        return b;
+    }
+    Contacts* contacts(GameObject* o, std::vector<std::string>& journal) {
+        auto* c = o->addComponent<Contacts>();
+        c->journal = &journal;
+        return c;
+    }
+    // Exactly one fixed step.
+    void step() { scene.frame(Scene::kFixedStep); }
+};
+
+// A board like the levels have: 20 x 15 solid tiles (tops at y = 0), 60 kill
+// volumes on empty cells around it, inset from the cell borders, and an
+// upright kinematic block. Returns the block.
+inline GameObject* buildBoard(World& w) {
+    GameObject* board = w.object("Board");
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 15; ++z) {
+            GameObject* tile = w.object("Tile", {float(x), -0.1f, float(z)}, board);
+            w.box(tile, {1, 0.2f, 1});
+        }
+    std::vector<std::pair<int, int>> kill;
+    for (int x = -1; x <= 20; ++x) {
+        kill.push_back({x, -1});
+        kill.push_back({x, 15});
+    }
+    for (int z = 0; z < 8; ++z) {
+        kill.push_back({-1, z});
+        kill.push_back({20, z});
+    }
+    for (auto [x, z] : kill) {
+        GameObject* volume = w.object("Kill", {float(x), 0.5f, float(z)}, board);
+        w.box(volume, {0.9f, 1, 0.9f}, true);
+    }
+    GameObject* block = w.object("Block", {0, 1, 0});
+    w.body(block, true);
+    w.box(block, {1, 2, 1});
+    return block;
+}
+
+}  // namespace physics_test

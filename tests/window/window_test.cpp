@@ -1,0 +1,444 @@
+// The window end to end under a real display (Xvfb in the test script):
+// the picture, buttons pressed through SDL's mouse events, keys and touches
+// reaching the game, resizing, the overlay, closing, and the program's
+// --screenshot mode and its message when there is no display.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "platform/widget_layout.h"
+#include "runtime/visual.h"
+#include "runtime/widgets.h"
+#include "window_fixture.h"
+
+using namespace tumble;
+using window_fixture::Harness;
+
+namespace {
+
+#define OPEN_OR_SKIP(harness, scene, ...)                                                   \
+    do {                                                                                    \
+        if (!(harness).open(scene, ##__VA_ARGS__)) {                                        \
+            if ((harness).error.find("cannot open a window") != std::string::npos) {        \
+                GTEST_SKIP() << "no display: " << (harness).error;                          \
+            }                                                                               \
+            FAIL() << (harness).error;                                                      \
+        }                                                                                   \
+    } while (0)
+
+using Rgb = std::array<int, 3>;
+
+struct Picture {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    // x right, y up from the bottom-left corner, like the pointer.
+    Rgb at(float x, float y) const {
+        int px = std::clamp(int(x), 0, width - 1), py = std::clamp(height - 1 - int(y), 0, height - 1);
+        const std::uint8_t* p = &rgba[(std::size_t(py) * std::size_t(width) + std::size_t(px)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Picture grab(const Window& window) {
+    Picture pic;
+    EXPECT_TRUE(window.readPixels(pic.rgba, pic.width, pic.height));
+    return pic;
+}
+
+Rgb rgb(Color c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
+
+int distance(Rgb a, Rgb b) {
+    int d = 0;
+    for (int i = 0; i < 3; ++i) d = std::max(d, std::abs(a[i] - b[i]));
+    return d;
+}
+
+std::string show(Rgb c) { return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]); }
+
+// The block is orange whatever the light does to it: red well above green, green above blue.
+bool looksOrange(Rgb c) { return c[0] > 120 && c[0] > c[1] + 40 && c[1] > c[2]; }
+
+PixelRect rectOf(Harness& h, const std::string& path) {
+    PixelRect r;
+    GameObject* o = h.scene().find(path);
+    EXPECT_TRUE(o) << path;
+    if (o) {
+        EXPECT_TRUE(widgetRect(*o, float(h.window.drawableWidth()), float(h.window.drawableHeight()), r));
+    }
+    return r;
+}
+
+// Drawable pixels (y up) to window points (y down), where SDL's mouse events live.
+SDL_Point toWindow(Harness& h, Vec2 p) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(h.window.sdlWindow(), &ww, &wh);
+    float sx = float(ww) / float(h.window.drawableWidth()), sy = float(wh) / float(h.window.drawableHeight());
+    return {int(p.x * sx), int((float(h.window.drawableHeight()) - p.y) * sy)};
+}
+
+void pushMouse(Harness& h, Uint32 type, Vec2 p) {
+    SDL_Point w = toWindow(h, p);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = w.x;
+        e.motion.y = w.y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = w.x;
+        e.button.y = w.y;
+    }
+    e.button.windowID = SDL_GetWindowID(h.window.sdlWindow());
+    SDL_PushEvent(&e);
+}
+
+void pushKey(Harness& h, Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(h.window.sdlWindow());
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
+}
+
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 7;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+}
+
+std::vector<std::string> logged(const Harness& h, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : h.trace.lines) {
+        auto space = line.find(' ');
+        std::string rest = line.substr(space + 1);
+        if (rest.rfind("log " + prefix, 0) == 0) out.push_back(line.substr(0, space) + " " + rest.substr(4));
+    }
+    return out;
+}
+
+TEST(Window, TheFrameShowsSkyBoardAndWidgets) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    h.frames(2);
+    Picture pic = grab(h.window);
+    ASSERT_EQ(pic.width, h.window.drawableWidth());
+    ASSERT_GT(pic.height, pic.width);  // portrait as asked
+
+    const Camera* camera = h.scene().findFirst<Camera>();
+    ASSERT_TRUE(camera);
+    Rgb corner = pic.at(2, float(pic.height - 3));
+    EXPECT_LE(distance(corner, rgb(camera->skyTop)), 10) << show(corner);
+
+    Rgb centre = pic.at(float(pic.width) / 2, float(pic.height) / 2);
+    EXPECT_TRUE(looksOrange(centre)) << show(centre);
+
+    // Inside the button, clear of its label and its rounded corners.
+    PixelRect go = rectOf(h, "Canvas/Panel/Go");
+    Rgb button = pic.at(go.x0 + go.width() * 0.1f, go.center().y);
+    EXPECT_LE(distance(button, {38, 179, 77}), 40) << show(button);  // its colour, perhaps lit by hovering
+    // The locked button is drawn greyed, not in its own red.
+    PixelRect locked = rectOf(h, "Canvas/Panel/Locked");
+    Rgb dim = pic.at(locked.center().x, locked.center().y);
+    EXPECT_GT(distance(dim, {204, 51, 51}), 40) << show(dim);
+    // The label is drawn over the button: some pixel of it is near white.
+    bool white = false;
+    for (float x = go.x0; x < go.x1 && !white; x += 1)
+        white = distance(pic.at(x, go.center().y), {255, 255, 255}) < 60;
+    EXPECT_TRUE(white);
+}
+
+TEST(Window, PointerPressesButtonsOnReleaseOverTheSameButton) {
+    struct Case {
+        const char* name;
+        const char* downOn;
+        const char* upOn;
+        bool pings;
+    } cases[] = {
+        {"click on the button", "Canvas/Panel/Go", "Canvas/Panel/Go", true},
+        {"click on its label passes to the button", "Canvas/Panel/Go/Label", "Canvas/Panel/Go", true},
+        {"not interactable", "Canvas/Panel/Locked", "Canvas/Panel/Locked", false},
+        {"dragged off before release", "Canvas/Panel/Go", "Canvas/Title", false},
+        {"pressed elsewhere, released on it", "Canvas/Title", "Canvas/Panel/Go", false},
+    };
+    Harness h;
+    OPEN_OR_SKIP(h, "play");
+    h.frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t before = logged(h, "ping").size();
+        pushMouse(h, SDL_MOUSEBUTTONDOWN, rectOf(h, c.downOn).center());
+        h.frame();
+        pushMouse(h, SDL_MOUSEMOTION, rectOf(h, c.upOn).center());
+        pushMouse(h, SDL_MOUSEBUTTONUP, rectOf(h, c.upOn).center());
+        h.frame();
+        h.frame();
+        EXPECT_EQ(logged(h, "ping").size() - before, c.pings ? 1u : 0u);
+    }
+    EXPECT_EQ(h.scene().currentSelection(), h.scene().find("Canvas/Panel/Go"));
+}
+
+TEST(Window, HeldArrowKeysReachTheGame) {
+    Harness h;
+    OPEN_OR_SKIP(h, "play");
+    GameObject* block = h.scene().find("Block");
+    ASSERT_TRUE(block);
+    h.frames(1);
+    pushKey(h, SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+    h.frame();
+    EXPECT_TRUE(h.scene().input().keyDown(Key::Right));
+    h.frames(29);  // 30 frames of 1/60 s held at 3 units a second
+    EXPECT_NEAR(block->position().x, 1.5f, 0.06f);
+    pushKey(h, SDL_KEYUP, SDL_SCANCODE_RIGHT);
+    h.frame();
+    EXPECT_TRUE(h.scene().input().keyUp(Key::Right));
+    float stopped = block->position().x;
+    h.frames(5);
+    EXPECT_EQ(block->position().x, stopped);
+    std::string dump = h.scene().dump(&h.session->registry);
+    auto block_at = dump.find("\"Block\":{");
+    ASSERT_NE(block_at, std::string::npos);
+    auto position = dump.find("\"position\":[", block_at);
+    ASSERT_NE(position, std::string::npos);
+    EXPECT_EQ(dump.substr(position + 12, 2), "1.") << dump.substr(position, 40);
+    pushKey(h, SDL_KEYDOWN, SDL_SCANCODE_A);  // W A S D by position
+    h.frame();
+    EXPECT_TRUE(h.scene().input().key(Key::A));
+}
+
+TEST(Window, TouchesArriveWithTheirPhasesAndPixelPositions) {
+    Harness h;
+    OPEN_OR_SKIP(h, "play");
+    h.frames(1);
+    float w = float(h.window.drawableWidth()), hh = float(h.window.drawableHeight());
+    auto at = [&](float x, float y) {
+        return std::to_string(int(x * w)) + ' ' + std::to_string(int((1 - y) * hh));
+    };
+    std::size_t first = h.trace.lines.size();
+    std::int64_t f0 = h.scene().frameIndex();
+    pushFinger(SDL_FINGERDOWN, 1, 0.25f, 0.75f);
+    h.frame();
+    pushFinger(SDL_FINGERMOTION, 1, 0.5f, 0.5f);
+    h.frame();
+    h.frame();
+    pushFinger(SDL_FINGERUP, 1, 0.5f, 0.5f);
+    h.frame();
+    // A finger that comes and goes between two frames still shows both phases.
+    pushFinger(SDL_FINGERDOWN, 2, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERUP, 2, 0.1f, 0.1f);
+    h.frame();
+    h.frame();
+    h.frame();
+    std::vector<std::string> got;
+    for (std::size_t i = first; i < h.trace.lines.size(); ++i) got.push_back(h.trace.lines[i]);
+    auto frame = [&](int k) { return std::to_string(f0 + k) + " log "; };
+    std::vector<std::string> want = {
+        frame(0) + "touch 0 Began " + at(0.25f, 0.75f), frame(0) + "pointer down",
+        frame(1) + "touch 0 Moved " + at(0.5f, 0.5f),
+        frame(2) + "touch 0 Stationary " + at(0.5f, 0.5f),
+        frame(3) + "touch 0 Ended " + at(0.5f, 0.5f), frame(3) + "pointer up",
+        frame(4) + "touch 0 Began " + at(0.1f, 0.1f), frame(4) + "pointer down",
+        frame(5) + "touch 0 Ended " + at(0.1f, 0.1f), frame(5) + "pointer up",
+    };
+    EXPECT_EQ(got, want);
+}
+
+TEST(Window, AMouseDragIsOneSyntheticTouchAndOnePointer) {
+    Harness h;
+    OPEN_OR_SKIP(h, "play");
+    h.frames(1);
+    std::size_t first = h.trace.lines.size();
+    pushMouse(h, SDL_MOUSEBUTTONDOWN, {100, 300});
+    h.frame();
+    pushMouse(h, SDL_MOUSEMOTION, {200, 300});
+    h.frame();
+    pushMouse(h, SDL_MOUSEBUTTONUP, {200, 300});
+    h.frame();
+    h.frame();
+    std::vector<std::string> kinds;
+    for (std::size_t i = first; i < h.trace.lines.size(); ++i) {
+        const std::string& l = h.trace.lines[i];
+        kinds.push_back(l.substr(l.find(" log ") + 5));
+        kinds.back() = kinds.back().substr(0, kinds.back().rfind(' ', kinds.back().rfind(' ') - 1));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"touch -1 Began", "pointer down", "touch -1 Moved", "touch -1 Ended",
+                                               "pointer up"}));
+}
+
+TEST(Window, ALandscapeWindowKeepsTheBoardAndTheWidgetsInside) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    h.frames(1);
+    SDL_SetWindowSize(h.window.sdlWindow(), 800, 450);
+    h.frames(3);
+    Picture pic = grab(h.window);
+    ASSERT_GT(pic.width, pic.height);
+    ASSERT_EQ(pic.width, h.window.drawableWidth());
+    Rgb centre = pic.at(float(pic.width) / 2, float(pic.height) / 2);
+    EXPECT_TRUE(looksOrange(centre)) << show(centre);
+    ASSERT_FALSE(h.window.layout().items.empty());
+    for (const WidgetItem& item : h.window.layout().items) {
+        SCOPED_TRACE(item.object->path());
+        EXPECT_GE(item.rect.x0, -0.5f);
+        EXPECT_GE(item.rect.y0, -0.5f);
+        EXPECT_LE(item.rect.x1, float(pic.width) + 0.5f);
+        EXPECT_LE(item.rect.y1, float(pic.height) + 0.5f);
+        EXPECT_GT(item.rect.width(), 1);
+    }
+    PixelRect go = rectOf(h, "Canvas/Panel/Go");
+    Rgb button = pic.at(go.x0 + go.width() * 0.1f, go.center().y);
+    EXPECT_LE(distance(button, {38, 179, 77}), 40) << show(button);
+}
+
+TEST(Window, F3ShowsTheOverlayAndRaysInTheirColour) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    h.frames(1);
+    Rgb skyBefore = grab(h.window).at(4, float(h.window.drawableHeight() - 6));
+    EXPECT_FALSE(h.window.overlayVisible());
+    h.scene().drawLine({-3, 2.5f, 0}, {3, 2.5f, 0}, {1, 0, 1, 1}, 10);  // in front of the block, magenta
+    pushKey(h, SDL_KEYDOWN, SDL_SCANCODE_F3);
+    h.frame();
+    EXPECT_TRUE(h.window.overlayVisible());
+    Picture pic = grab(h.window);
+    EXPECT_GT(distance(pic.at(4, float(pic.height - 6)), skyBefore), 40);  // the overlay's dark panel
+    bool magenta = false;
+    for (int y = 0; y < pic.height && !magenta; ++y) {
+        Rgb c = pic.at(float(pic.width) / 2, float(y));
+        magenta = c[0] > 200 && c[2] > 200 && c[1] < 80;
+    }
+    EXPECT_TRUE(magenta);
+    pushKey(h, SDL_KEYUP, SDL_SCANCODE_F3);
+    pushKey(h, SDL_KEYDOWN, SDL_SCANCODE_F3);
+    h.frame();
+    EXPECT_FALSE(h.window.overlayVisible());
+}
+
+TEST(Window, ClosingTheWindowEndsTheLoopAndTheStoreClosesCleanly) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    h.scene().services().store->setInt("closed", 1);
+    EXPECT_TRUE(h.frame());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(h.frame());
+    h.session.reset();
+    h.window.close();
+    EXPECT_TRUE(std::filesystem::exists(h.store));
+    EXPECT_FALSE(std::filesystem::exists(h.store.string() + "-wal"));  // checkpointed and closed
+}
+
+TEST(WindowRun, ScriptedRunsAddFixtureTypesAndPrintTheTrace) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "0 key-down Right\n1 click Canvas/Panel/Go\n2 click Canvas/Panel/Locked\n"
+                                        "3 dump\n4 quit\n";
+    AppOptions options;
+    options.scene = "play";
+    options.input = (dir / "input.txt").string();
+    options.store = (dir / "store.sqlite").string();
+    options.frames = 100;
+    testing::internal::CaptureStdout();
+    int code = runWindowed(options, window_fixture::kData,
+                           [](TypeRegistry& r, JsonSceneLoader&) { window_fixture::registerTypes(r); });
+    std::string out = testing::internal::GetCapturedStdout();
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(code, kExitOk);
+    EXPECT_NE(out.find("0 scene play\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 log ping\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 log click ignored: 'Canvas/Panel/Locked'"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 dump {"), std::string::npos);
+    EXPECT_EQ(out.find("\n5 "), std::string::npos);  // quit at frame 4
+    // The scripted key was held for frames 0..3 at a fixed 1/60 s: 4 frames x 3 units/s.
+    auto position = out.find("\"position\":[", out.find("\"Block\":{", out.find("3 dump")));
+    ASSERT_NE(position, std::string::npos);
+    EXPECT_EQ(out.substr(position + 12, 3), "0.2") << out.substr(position, 40);
+}
+
+TEST(Window, AMissingFontIsOneClearError) {
+    Window window;
+    WindowOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.fontFile = "no-such-font.ttf";
+    std::string error;
+    bool opened = window.open(options, error);
+    if (!opened && error.find("cannot open a window") != std::string::npos) GTEST_SKIP() << error;
+    EXPECT_FALSE(opened);
+    EXPECT_NE(error.find("cannot open the font no-such-font.ttf"), std::string::npos) << error;
+    EXPECT_FALSE(window.isOpen());
+}
+
+struct ProgramRun {
+    int code;
+    std::string out, err;
+};
+
+ProgramRun runProgram(const std::string& args, const std::string& env = "") {
+    auto base = std::filesystem::temp_directory_path() / ("tumble-window-run-" + std::to_string(::getpid()));
+    std::string cmd = env + " " + TUMBLE_BINARY + " --data " + window_fixture::kData.string() + " " + args + " >" +
+                      base.string() + ".out 2>" + base.string() + ".err";
+    int status = std::system(cmd.c_str());
+    auto slurp = [](const std::string& f) {
+        std::ifstream in(f);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::filesystem::remove(f);
+        return s.str();
+    };
+    return {WEXITSTATUS(status), slurp(base.string() + ".out"), slurp(base.string() + ".err")};
+}
+
+TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "1 click Canvas/Panel/Go\n2 dump\n";
+    ProgramRun run = runProgram("--scene board --frames 3 --screenshot " + (dir / "shot.png").string() + " --input " +
+                         (dir / "input.txt").string() + " --store " + (dir / "store.sqlite").string());
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("0 scene board\n"), std::string::npos) << run.out;
+    // Game has no Ping in the shipped build: the click reaches the button and says so.
+    EXPECT_NE(run.out.find("1 log button 'Canvas/Panel/Go'"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 dump {"), std::string::npos);
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load((dir / "shot.png").string().c_str(), &w, &h, &n, 3);
+    ASSERT_TRUE(png);
+    EXPECT_GT(h, w);
+    Rgb corner{png[0], png[1], png[2]};
+    Rgb centre;
+    std::size_t mid = (std::size_t(h / 2) * std::size_t(w) + std::size_t(w / 2)) * 3;
+    centre = {png[mid], png[mid + 1], png[mid + 2]};
+    stbi_image_free(png);
+    EXPECT_LE(distance(corner, {51, 102, 204}), 10) << show(corner);
+    EXPECT_TRUE(looksOrange(centre)) << show(centre);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowProgram, WithoutADisplayItSaysSoOnceAndExits1) {
+    ProgramRun run = runProgram("--scene board --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
