@@ -57,6 +57,8 @@ public:
     // Call it with the other placement steps; the pose and `readyTurn` stay
     // the caller's business.
     void Placed();
+    // True while a respawn runs (the block is falling or about to stand again).
+    bool isDying() const { return dying; }
 
 private:
     void Swipe();

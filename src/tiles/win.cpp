@@ -68,6 +68,9 @@ void Win::onTriggerEnter(Collider& other) {
     const std::string& tag = tile.tag();
 
     if (tag == "Hole") {
+        // A block that fell off (or broke a tile) may drop through the hole on
+        // its way down; that is a fall, not a win.
+        if (playerScript && playerScript->isDying()) return;
         // Truncation toward zero: 2.0 up to (not including) 3.0 is the normal form.
         if (std::trunc(playerObj->localScale().x) == 2.0f) {
             winning = true;

@@ -37,6 +37,16 @@ INSTANTIATE_TEST_SUITE_P(Scales, HoleForm,
                                            HoleCase{"three", 3.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GoalSensor, AFallingBlockThatDropsThroughTheHoleDoesNotWin) {
+    BlockWorld w;
+    w.player->startRoutine(w.player->Respawn());
+    ASSERT_TRUE(w.player->isDying());
+    w.tileUnderBlock("Hole");
+    w.touch();
+    EXPECT_FALSE(Win::winning);
+    EXPECT_EQ(w.count("sound", "complete"), 0);
+}
+
 TEST(GoalSensor, ARefusedHoleIsNotRetriedWhileTheSensorStaysInside) {
     BlockWorld w;
     Vec3 p = w.block->position();
