@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string_view>
+
+#include "runtime/scene.h"
 
 namespace tumble {
 
@@ -135,6 +139,51 @@ void applyInputEvent(const ScriptEvent& e, FrameInput& input) {
             break;
         default: break;
     }
+}
+
+bool readInputScript(const std::string& file, std::vector<ScriptEvent>& events, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": cannot read the input file";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseInputScript(text.str(), file, events, error);
+}
+
+bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& input, std::string& error) {
+    after_.clear();
+    for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
+        const ScriptEvent& e = events_[next_];
+        switch (e.kind) {
+            case ScriptEvent::Kind::Click: {
+                GameObject* o = scene.find(e.path);
+                if (!o) {
+                    error = label_ + ":" + std::to_string(e.line) + ": click: no object at '" + e.path + "'";
+                    return false;
+                }
+                if (!scene.press(*o)) scene.log("click ignored: '" + e.path + "' has no enabled, active button");
+                break;
+            }
+            case ScriptEvent::Kind::Dump:
+            case ScriptEvent::Kind::Quit: after_.push_back(&e); break;
+            default: applyInputEvent(e, input);
+        }
+    }
+    return true;
+}
+
+bool ScriptPlayer::afterFrame(std::int64_t frame, const Scene& scene, const TypeRegistry& registry, std::ostream& out) {
+    bool quit = false;
+    for (const ScriptEvent* e : after_) {
+        if (e->kind == ScriptEvent::Kind::Dump)
+            out << frame << " dump " << scene.dump(&registry) << '\n';
+        else
+            quit = true;
+    }
+    after_.clear();
+    return quit;
 }
 
 }  // namespace tumble

@@ -6,6 +6,7 @@
 //   click PATH | dump | quit
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,33 @@ struct ScriptEvent {
 bool parseInputScript(const std::string& text, const std::string& label, std::vector<ScriptEvent>& events,
                       std::string& error);
 
-// Applies the input events of one frame to that frame's input.
+// Reads and parses a script file; on failure `error` names the file (and line).
+bool readInputScript(const std::string& file, std::vector<ScriptEvent>& events, std::string& error);
+
+// Applies one input event to the frame's input.
 void applyInputEvent(const ScriptEvent& event, FrameInput& input);
+
+class Scene;
+class TypeRegistry;
+
+// Plays a script into the frames of a run, headless or windowed: before frame
+// f its input events go to the frame's input and its clicks press buttons
+// (between frames, as a person's would); after the frame its dumps are
+// written and a quit is reported.
+class ScriptPlayer {
+public:
+    ScriptPlayer(std::vector<ScriptEvent> events, std::string label)
+        : events_(std::move(events)), label_(std::move(label)) {}
+    // False, with "FILE:LINE: ..." in `error`, for a click at no object.
+    bool beforeFrame(std::int64_t frame, Scene& scene, FrameInput& input, std::string& error);
+    // Writes frame f's dumps to `out`; true when the script quits at f.
+    bool afterFrame(std::int64_t frame, const Scene& scene, const TypeRegistry& registry, std::ostream& out);
+
+private:
+    std::vector<ScriptEvent> events_;
+    std::string label_;
+    std::size_t next_ = 0;
+    std::vector<const ScriptEvent*> after_;
+};
 
 }  // namespace tumble

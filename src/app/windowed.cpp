@@ -6,9 +6,7 @@
 
 #include <chrono>
 #include <deque>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/app.h"
 #include "app/input_script.h"
@@ -41,46 +39,19 @@ private:
     std::deque<std::string> recent_;
 };
 
-bool readScript(const std::string& file, std::vector<ScriptEvent>& events, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the input file";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), file, events, error);
-}
-
 // The frame loop. Returns an exit status.
-int play(const AppOptions& options, Session& session, Window& window, const std::vector<ScriptEvent>& events,
-         bool scripted) {
+int play(const AppOptions& options, Session& session, Window& window, ScriptPlayer& script, bool scripted) {
     Scene& scene = *session.scene;
     long long frames = options.frames;
     if (!options.screenshot.empty()) frames = std::max(1LL, frames >= 0 ? frames : kScreenshotFrames);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    std::size_t next = 0;
     for (long long f = 0; frames < 0 || f < frames; ++f) {
         if (!window.pollEvents(scene)) break;
-        std::vector<const ScriptEvent*> after;
-        for (; next < events.size() && events[next].frame == f; ++next) {
-            const ScriptEvent& e = events[next];
-            switch (e.kind) {
-                case ScriptEvent::Kind::Click: {
-                    GameObject* o = scene.find(e.path);
-                    if (!o) {
-                        std::cerr << "tumble: " << options.input << ":" << e.line << ": click: no object at '"
-                                  << e.path << "'\n";
-                        return kExitBadInput;
-                    }
-                    if (!scene.press(*o)) scene.log("click ignored: '" + e.path + "' has no enabled, active button");
-                    break;
-                }
-                case ScriptEvent::Kind::Dump:
-                case ScriptEvent::Kind::Quit: after.push_back(&e); break;
-                default: applyInputEvent(e, window.input());
-            }
+        std::string error;
+        if (!script.beforeFrame(f, scene, window.input(), error)) {
+            std::cerr << "tumble: " << error << '\n';
+            return kExitBadInput;
         }
         auto now = Clock::now();
         float dt = scripted ? float(options.dt) : std::chrono::duration<float>(now - last).count();
@@ -90,13 +61,8 @@ int play(const AppOptions& options, Session& session, Window& window, const std:
         scene.frame(dt);
         window.draw(scene);
         bool lastFrame = frames >= 0 && f + 1 == frames;
-        bool quit = false;
-        for (const ScriptEvent* e : after) {
-            if (e->kind == ScriptEvent::Kind::Dump) std::cout << f << " dump " << scene.dump(&session.registry) << '\n';
-            else quit = true;
-        }
+        bool quit = script.afterFrame(f, scene, session.registry, std::cout);
         if (!options.screenshot.empty() && (lastFrame || quit)) {
-            std::string error;
             if (!window.screenshot(options.screenshot, error)) {
                 std::cerr << "tumble: " << error << '\n';
                 return kExitFailure;
@@ -114,7 +80,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     std::vector<ScriptEvent> events;
     if (!options.input.empty()) {
         std::string error;
-        if (!readScript(options.input, events, error)) {
+        if (!readInputScript(options.input, events, error)) {
             std::cerr << "tumble: " << error << '\n';
             return kExitBadInput;
         }
@@ -140,7 +106,8 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         // The session (store, audio) ends before the window quits SDL.
         auto session = std::make_unique<Session>();
         code = openSession(options, dataDir, &trace, std::cerr, *session, extend);
-        if (code == kExitOk) code = play(options, *session, window, events, scripted);
+        ScriptPlayer script(std::move(events), options.input);
+        if (code == kExitOk) code = play(options, *session, window, script, scripted);
     }
     std::cout.flush();
     window.close();

@@ -26,23 +26,14 @@
 #include "runtime/physics.h"
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
+#include "support/recording_trace.h"
 
 namespace blocktest {
 
 using namespace tumble;
 
-struct TraceLine {
-    std::int64_t frame;
-    std::string kind, text;
-};
-
-class RecordingTrace : public TraceSink {
-public:
-    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
-        lines.push_back({frame, std::string(kind), std::string(text)});
-    }
-    std::vector<TraceLine> lines;
-};
+using testsupport::RecordingTrace;
+using testsupport::TraceLine;
 
 // Pointer positions used by the swipe cases, in pixels.
 struct Pixel {

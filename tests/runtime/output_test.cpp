@@ -4,17 +4,12 @@
 
 #include "fixture.h"
 #include "runtime/links.h"
+#include "support/recording_trace.h"
 
 using namespace tumble;
 
 namespace {
 
-struct RecordingTrace : TraceSink {
-    std::vector<std::string> lines;
-    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
-        lines.push_back(std::to_string(frame) + " " + std::string(kind) + " " + std::string(text));
-    }
-};
 
 struct RecordingLinks : LinkOpener {
     std::vector<std::string> opened;
@@ -22,7 +17,7 @@ struct RecordingLinks : LinkOpener {
 };
 
 TEST(Output, DebugSoundLinkAndAdvertEventsReachTheTrace) {
-    RecordingTrace trace;
+    testsupport::RecordingTrace trace;
     RecordingLinks links;
     Services services;
     services.trace = &trace;
@@ -38,7 +33,9 @@ TEST(Output, DebugSoundLinkAndAdvertEventsReachTheTrace) {
     scene.openLink("https://example.org/rate?x=1");
     scene.openLink("file:///etc/passwd");
     scene.showInterstitial();
-    EXPECT_EQ(trace.lines, (std::vector<std::string>{
+    std::vector<std::string> lines;
+    for (const auto& l : trace.lines) lines.push_back(l.str());
+    EXPECT_EQ(lines, (std::vector<std::string>{
                                "1 log Left",
                                "1 ray 0 1 0 0 0 2 1 0 0 1 0.500000",
                                "1 line 0 0 0 1 1 1 0 1 0 1 0.000000",

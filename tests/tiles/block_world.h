@@ -42,6 +42,7 @@
 #include "screens/ad_manager.h"
 #include "screens/canvas_script.h"
 #include "screens/in_game.h"
+#include "support/recording_trace.h"
 #include "tiles/additional_features.h"
 #include "tiles/win.h"
 
@@ -49,18 +50,8 @@ namespace blockworld {
 
 using namespace tumble;
 
-struct TraceLine {
-    std::int64_t frame;
-    std::string kind, text;
-};
-
-class RecordingTrace : public TraceSink {
-public:
-    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
-        lines.push_back({frame, std::string(kind), std::string(text)});
-    }
-    std::vector<TraceLine> lines;
-};
+using testsupport::RecordingTrace;
+using testsupport::TraceLine;
 
 // A memory store that also keeps the order of writes and saves.
 class RecordingStore : public MemoryStore {
