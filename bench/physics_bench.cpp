@@ -20,6 +20,8 @@ void BM_PhysicsStepBoard(benchmark::State& state) {
     for (auto _ : state) {
         block->setPosition({x, 1, -1});
         x = x > 20 ? -1 : x + 0.1f;
+        // A whole fixed step as the scene runs it: the pre-hook pass, then the step.
+        w.physics.enterNewPairs(w.scene);
         w.physics.step(w.scene, Scene::kFixedStep);
     }
     state.counters["pairs"] = double(w.physics.contactPairs());

@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -639,6 +640,23 @@ struct BulletPhysics::Impl {
         return out;
     }
 
+    // Pairs that exist now but not in the last step's list: Enter, and they
+    // join the list so the step that follows judges them like the others.
+    std::vector<Event> enterNewPairs() {
+        std::vector<Event> events;
+        for (const PairKey& k : currentPairs()) {
+            if (std::binary_search(pairs.begin(), pairs.end(), k)) continue;
+            events.push_back({k, TriggerPhase::Enter});
+            enteredEarly.push_back(k);
+        }
+        if (!enteredEarly.empty()) {
+            std::vector<PairKey> merged;
+            std::merge(pairs.begin(), pairs.end(), enteredEarly.begin(), enteredEarly.end(), std::back_inserter(merged));
+            pairs = std::move(merged);
+        }
+        return events;
+    }
+
     std::vector<Event> updatePairs() {
         std::vector<PairKey> now = currentPairs();
         std::vector<Event> events;
@@ -656,11 +674,16 @@ struct BulletPhysics::Impl {
                 events.push_back({now[j], TriggerPhase::Enter});
                 ++j;
             } else {
-                events.push_back({now[j], dropped(now[j]) ? TriggerPhase::Enter : TriggerPhase::Stay});
+                bool early = std::binary_search(enteredEarly.begin(), enteredEarly.end(), now[j]);
+                if (dropped(now[j]))
+                    events.push_back({now[j], TriggerPhase::Enter});
+                else if (!early)  // entered before this step's hooks: no Stay on top
+                    events.push_back({now[j], TriggerPhase::Stay});
                 ++i;
                 ++j;
             }
         }
+        enteredEarly.clear();
         for (std::uint64_t id : wentOff)
             if (Entry* e = find(id)) e->wentOff = false;
         wentOff.clear();
@@ -772,6 +795,7 @@ struct BulletPhysics::Impl {
     std::vector<Hot> hot;
     std::vector<std::unique_ptr<Body>> bodies;    // in registration order
     std::vector<PairKey> pairs;                   // sorted
+    std::vector<PairKey> enteredEarly;            // sorted: entered before this step's hooks
     std::vector<Entry*> withBody;                 // live colliders with a body, as of the last sync
     std::vector<std::uint64_t> dirty;             // entries whose dynamics role or shape may have changed
     std::vector<std::uint64_t> wentOff;           // entries seen off since the last pair update
@@ -853,6 +877,12 @@ void BulletPhysics::removeBody(RigidBody& body) {
 void BulletPhysics::kinematicChanged(RigidBody&) {
     // The next step compares each body's flag with its mode in Bullet and
     // switches it there, from the object's pose at that moment.
+}
+
+void BulletPhysics::enterNewPairs(Scene& scene) {
+    Impl& w = *impl_;
+    w.syncColliders();
+    w.dispatch(scene, w.enterNewPairs());
 }
 
 void BulletPhysics::step(Scene& scene, float dt) {

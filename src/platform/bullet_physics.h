@@ -32,6 +32,7 @@ public:
     void addBody(RigidBody& body) override;
     void removeBody(RigidBody& body) override;
     void kinematicChanged(RigidBody& body) override;
+    void enterNewPairs(Scene& scene) override;
     void step(Scene& scene, float dt) override;
     bool raycast(Vec3 origin, Vec3 direction, float length) override;
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction) override;

@@ -302,6 +302,7 @@ void Scene::frame(float dt) {
         inFixedStep_ = true;
         auto a = Clock::now();
         runPendingStarts();
+        if (services_.physics) services_.physics->enterNewPairs(*this);
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
             if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();

@@ -6,8 +6,9 @@
 //
 // One frame, in this order:
 //   1. input for the frame is latched (setInput, before frame());
-//   2. fixed steps of 0.02 s while the accumulator lasts: fixedUpdate hooks,
-//      then physics (bodies move, trigger contacts are dispatched);
+//   2. fixed steps of 0.02 s while the accumulator lasts: Enter for pairs
+//      that poses set since the last step formed, fixedUpdate hooks, then
+//      physics (bodies move, trigger contacts are dispatched);
 //   3. update hooks;
 //   4. routines and delayed calls that are due resume;
 //   5. tweens advance;

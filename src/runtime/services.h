@@ -47,6 +47,11 @@ public:
     virtual void removeBody(RigidBody& body) = 0;
     // Called when a body's kinematic flag changes (off: falls from rest; on: stops where it is).
     virtual void kinematicChanged(RigidBody& body) = 0;
+    // Before a fixed step's hooks: report Enter for pairs that poses set since
+    // the last step have formed (a routine's last turn, a placement), so a
+    // pose that lasts only until the next hook moves the object still meets
+    // what it overlaps. Such a pair gets no Stay in the same step.
+    virtual void enterNewPairs(Scene& scene) = 0;
     // One fixed step: move the bodies, write dynamic poses back to their
     // objects, then report trigger contacts through Scene::dispatchTrigger.
     virtual void step(Scene& scene, float dt) = 0;

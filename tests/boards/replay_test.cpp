@@ -58,6 +58,32 @@ INSTANTIATE_TEST_SUITE_P(Boards, ReplaySolution, ::testing::Range(1, 17), [](con
     return "Board" + std::to_string(info.param);
 });
 
+// A player who holds the last arrow key down: the block lands upright on the
+// hole and the held key would start the next roll in the following fixed
+// step. Whatever the frame's phase against the fixed steps, the hole must
+// take the block first.
+TEST(HeldKey, TheHoleTakesTheBlockWhateverTheFramePhase) {
+    board::Board b = loadBoard(1);
+    solver::Solution sol = solver::solve(b);
+    ASSERT_TRUE(sol.found);
+    for (int phase = 0; phase < 6; ++phase) {
+        SCOPED_TRACE("phase " + std::to_string(phase));
+        StoreFile store;
+        Script s;
+        enterLevel(s, 1);
+        s.wait(phase);
+        std::vector<solver::Move> taps(sol.moves.begin(), sol.moves.end() - 1);
+        s.play(b, taps);
+        s.at(s.frame, std::string("key-down ") + solver::keyName(sol.moves.back()));
+        s.wait(80);
+        s.dump();
+        Played r = run(s, store);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(shown(r.dumps.back(), "Canvas/LevelComplete"));
+        EXPECT_EQ(r.count("sound", "fail"), 0);
+    }
+}
+
 // Falling off: the shortest way off the board, then the respawn.
 class ReplayFall : public ::testing::TestWithParam<int> {};
 

@@ -341,4 +341,48 @@ TEST(BoardScene, BlockRollingPastTheBoardMeetsKillVolumesOnly) {
     EXPECT_EQ(seen, Lines{"Block: enter Kill"});
 }
 
+// Moves its object to `to` in every fixed step, as the block's input poll
+// starts the next roll in the step after a roll has landed.
+class StepMover : public Component {
+public:
+    static const TypeInfo& typeInfo() {
+        static const TypeInfo info = TypeInfo::describe<StepMover>("StepMover");
+        return info;
+    }
+    const TypeInfo& type() const override { return typeInfo(); }
+    Vec3 to;
+    void fixedUpdate() override { gameObject().setPosition(to); }
+};
+
+// A pose set between two fixed steps (by a routine, or a button press) that
+// the next step's hooks change again still meets the trigger it overlaps:
+// its Enter comes before the hooks, its Exit after them, and a pair that
+// lasts gets no Stay in the step it entered.
+TEST(BetweenSteps, APoseThatLastsOnlyUntilTheNextHooksStillMeetsTheTrigger) {
+    physics_test::World w;
+    GameObject* sensor = w.object("Sensor", {0, 0, 0});
+    w.box(sensor, {1, 1, 1}, true);
+    Lines seen;
+    w.contacts(sensor, seen);
+    GameObject* block = w.object("Block", {5, 0, 0});
+    w.box(block);
+    w.body(block);
+    auto* mover = block->addComponent<StepMover>();
+    mover->to = {5, 0, 0};
+    w.step();
+    EXPECT_EQ(seen, Lines{});
+
+    block->setPosition({0, 0, 0});  // set between steps; the hooks move it away again
+    w.step();
+    EXPECT_EQ(seen, (Lines{"Sensor: enter Block", "Sensor: exit Block"}));
+
+    seen.clear();
+    mover->setEnabled(false);
+    block->setPosition({0, 0, 0});  // this time it stays
+    w.step();
+    EXPECT_EQ(seen, Lines{"Sensor: enter Block"});
+    w.step();
+    EXPECT_EQ(seen, (Lines{"Sensor: enter Block", "Sensor: stay Block"}));
+}
+
 }  // namespace
