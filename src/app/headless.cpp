@@ -17,15 +17,7 @@ void StreamTrace::event(std::int64_t frame, std::string_view kind, std::string_v
 int runHeadless(const AppOptions& options, const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err,
                 const Extension& extend) {
     std::vector<ScriptEvent> events;
-    std::string error;
-    if (!options.input.empty() && !readInputScript(options.input, events, error)) {
-        err << "tumble: " << error << '\n';
-        return kExitBadInput;
-    }
-    if (!(options.dt > 0)) {
-        err << "tumble: --dt must be a positive number of seconds\n";
-        return kExitBadInput;
-    }
+    if (int code = readRunInput(options, events, err); code != kExitOk) return code;
 
     StreamTrace trace(out);
     Session session;
@@ -37,7 +29,7 @@ int runHeadless(const AppOptions& options, const std::filesystem::path& dataDir,
     FrameInput input;
     for (long long f = 0; f < frames; ++f) {
         input = input.carriedOver();
-        if (!script.beforeFrame(f, scene, input, error)) {
+        if (std::string error; !script.beforeFrame(f, scene, input, error)) {
             err << "tumble: " << error << '\n';
             return kExitBadInput;
         }

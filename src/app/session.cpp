@@ -4,6 +4,19 @@
 
 namespace tumble {
 
+int readRunInput(const AppOptions& options, std::vector<ScriptEvent>& events, std::ostream& err) {
+    std::string error;
+    if (!options.input.empty() && !readInputScript(options.input, events, error)) {
+        err << "tumble: " << error << '\n';
+        return kExitBadInput;
+    }
+    if (!(options.dt > 0)) {
+        err << "tumble: --dt must be a positive number of seconds\n";
+        return kExitBadInput;
+    }
+    return kExitOk;
+}
+
 int openSession(const AppOptions& options, const std::filesystem::path& dataDir, TraceSink* trace, std::ostream& err,
                 Session& session, const Extension& extend) {
     registerAllTypes(session.registry);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/input_script.h"
 #include "app/service_set.h"
 #include "platform/json_scene_loader.h"
 
@@ -18,6 +19,10 @@ struct Session {
     ServiceSet backends;
     std::unique_ptr<Scene> scene;
 };
+
+// Checks the options every run shares and reads the --input script; returns
+// kExitOk, or kExitBadInput after one message on `err`.
+int readRunInput(const AppOptions& options, std::vector<ScriptEvent>& events, std::ostream& err);
 
 // Returns kExitOk with the first scene loaded, or an exit code after one
 // message on `err`. The trace sink must outlive the session.

@@ -78,17 +78,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
 
 int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir, const Extension& extend) {
     std::vector<ScriptEvent> events;
-    if (!options.input.empty()) {
-        std::string error;
-        if (!readInputScript(options.input, events, error)) {
-            std::cerr << "tumble: " << error << '\n';
-            return kExitBadInput;
-        }
-    }
-    if (!(options.dt > 0)) {
-        std::cerr << "tumble: --dt must be a positive number of seconds\n";
-        return kExitBadInput;
-    }
+    if (int code = readRunInput(options, events, std::cerr); code != kExitOk) return code;
     bool scripted = !options.input.empty() || !options.screenshot.empty();
 
     WindowTrace trace(scripted ? &std::cout : nullptr);

@@ -17,11 +17,12 @@ bool GameObject::keptAcrossLoads() const {
 }
 
 void GameObject::setActive(bool active) {
-    if (destroyed_ || activeSelf_ == active) {
-        activeSelf_ = destroyed_ ? activeSelf_ : active;
-        return;
-    }
+    if (destroyed_ || activeSelf_ == active) return;
     activeSelf_ = active;
+    hierarchyChanged();
+}
+
+void GameObject::hierarchyChanged() {
     bool wasActive = activeInHierarchy_;
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
     if (wasActive && !activeInHierarchy_) scene_->endRoutinesOfInactive();
@@ -46,10 +47,7 @@ void GameObject::setParent(GameObject* parent) {
     (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
     setPosition(worldPos);
     setRotation(worldRot);
-    bool wasActive = activeInHierarchy_;
-    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
-    if (wasActive && !activeInHierarchy_) scene_->endRoutinesOfInactive();
-    if (!wasActive && activeInHierarchy_ && !scene_->loading()) scene_->awakeObject(*this);
+    hierarchyChanged();
 }
 
 std::string GameObject::path() const {

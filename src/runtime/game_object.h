@@ -92,6 +92,9 @@ private:
     friend class Scene;
     GameObject(Scene& scene, std::string name);
     void refreshActive(bool parentActive);
+    // After the own flag or the parent changed: ends routines of what went
+    // inactive, awakes what became active for the first time.
+    void hierarchyChanged();
     Vec3 parentPoint(Vec3 world) const;
 
     Scene* scene_;
