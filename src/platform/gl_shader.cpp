@@ -1,6 +1,8 @@
 #include "platform/gl_shader.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
+
+#include <string_view>
 
 namespace tumble {
 
@@ -15,7 +17,23 @@ std::string infoLog(GLuint object, bool program) {
     return log;
 }
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 compiles OpenGL ES 3.0 shaders: our 3.3 core sources need only
+// another first line and default precisions (high, as the desktop has).
+std::string portable(const char* source) {
+    std::string_view text(source);
+    constexpr std::string_view kDesktop = "#version 330 core";
+    if (!text.starts_with(kDesktop)) return std::string(text);
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n" +
+           std::string(text.substr(kDesktop.size()));
+}
+#else
+std::string portable(const char* source) { return source; }
+#endif
+
+GLuint compile(GLenum kind, const char* original, std::string& error) {
+    std::string text = portable(original);
+    const char* source = text.c_str();
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
