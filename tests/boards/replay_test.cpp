@@ -235,3 +235,10 @@ TEST(Flow, LockedLevelStaysShutOnAFreshStore) {
 }
 
 }  // namespace
+
+namespace {
+// The boards after the first sixteen, replayed the same way.
+INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::Range(17, 41), [](const auto& info) {
+    return "Board" + std::to_string(info.param);
+});
+}  // namespace
