@@ -286,6 +286,11 @@ void Scene::requestLoad(int index) {
 
 // --- frame loop -------------------------------------------------------------
 
+void Scene::setInput(const FrameInput& input) {
+    input_ = input.forGame();
+    inputFresh_ = true;
+}
+
 void Scene::frame(float dt) {
     auto t0 = Clock::now();
     stats_ = {};
@@ -293,6 +298,8 @@ void Scene::frame(float dt) {
     dt = std::clamp(dt, 0.0f, kMaxFrameStep);
     deltaTime_ = dt;
     time_ += dt;
+
+    if (std::exchange(inputFresh_, false)) fixedInput_.latch(input_);
 
     // Fixed steps.
     accumulator_ += dt;
@@ -311,6 +318,7 @@ void Scene::frame(float dt) {
         if (services_.physics) services_.physics->step(*this, kFixedStep);
         auto c = Clock::now();
         inFixedStep_ = false;
+        fixedInput_.clearEdges();  // seen once, by this step
         stats_.fixedUpdate += micros(a, b);
         stats_.physics += micros(b, c);
     }
