@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "levels/x.txt:7:1: the hints grid has more rows (2) than the board (1)"},
         ErrorCase{"hints first", kHeader + "hints:\n*\nboard:\noSH\n",
                   "levels/x.txt:3:1: \"hints:\" before the \"board:\" section"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "slide tile at (3, 1) next to a fall points at the hole (a falling block could reach it)"},
         LayoutCase{"slides that turn", "oooooooo\noSo>vHoo\noooooooo\nooooooo\nhints:\n*.......\n",
                    "slide tile at (3, 2) pushes onto a slide tile of another direction"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
