@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return rows;
                   }(),
                   "levels/x.txt:104:1: the board has more than 100 rows; a board has at most 100"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "slide tile at (3, 1) next to a fall points at the hole (a falling block could reach it)"},
         LayoutCase{"slides that turn", "oooooooo\noSo>vHoo\noooooooo\nooooooo\nhints:\n*.......\n",
                    "slide tile at (3, 2) pushes onto a slide tile of another direction"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
