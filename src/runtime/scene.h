@@ -177,9 +177,10 @@ private:
     void endRoutinesOfInactive();
     void resumeRoutines();
     void resumeSlot(RoutineSlot& slot);
+    // Marks the subtree destroyed and queues it for freeing; false when it already was.
+    bool markDestroyed(GameObject* object);
     void freeDestroyed();
     void unloadScene();
-    void freeObject(GameObject* object);
     void collect(GameObject* object, std::vector<GameObject*>& out) const;
 
     Services services_;

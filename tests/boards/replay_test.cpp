@@ -54,8 +54,8 @@ TEST_P(ReplaySolution, ReachesTheLevelCompletePanel) {
     EXPECT_LE(r.count("sound", "swipe"), rolls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ReplaySolution, ::testing::Range(1, 17), [](const auto& info) {
-    return "Board" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Boards, ReplaySolution, ::testing::Range(1, 17), [](const auto& testCase) {
+    return "Board" + std::to_string(testCase.param);
 });
 
 // A player who holds the last arrow key down: the block lands upright on the
@@ -109,8 +109,8 @@ TEST_P(ReplayFall, PutsTheBlockBackOnTheStartMarker) {
     EXPECT_FALSE(shown(r.dumps[1], "Canvas/LevelComplete"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ReplayFall, ::testing::Values(1, 4, 10, 12), [](const auto& info) {
-    return "Board" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Boards, ReplayFall, ::testing::Values(1, 4, 10, 12), [](const auto& testCase) {
+    return "Board" + std::to_string(testCase.param);
 });
 
 // Standing on a fragile tile: the tile falls, the block respawns, the tile comes back.
@@ -149,8 +149,8 @@ TEST_P(ReplayBreak, TheTileFallsAndComesBack) {
     expectOnStart(r.dumps[2], n, "after the break");
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ReplayBreak, ::testing::Values(4, 5, 9, 14), [](const auto& info) {
-    return "Board" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Boards, ReplayBreak, ::testing::Values(4, 5, 9, 14), [](const auto& testCase) {
+    return "Board" + std::to_string(testCase.param);
 });
 
 TEST(Flow, TwoLevelsInARowWithNextFromAFreshStore) {
