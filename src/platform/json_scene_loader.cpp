@@ -113,7 +113,7 @@ public:
             where.fail("expected an \"objects\" array");
         for (const json& entry : root["objects"]) object(entry, nullptr, "");
         for (PendingRef& ref : refs_) resolve(ref);
-        for (GameObject* root : roots_) checkRequired(*root, root->name());
+        for (GameObject* top : roots_) checkRequired(*top, top->name());
     }
 
 private:
