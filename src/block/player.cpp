@@ -97,7 +97,7 @@ void Player::start() {
 // --- input ------------------------------------------------------------------
 
 void Player::fixedUpdate() {
-    if (!readyTurn || Win::winning) return;
+    if (!readyTurn || Win::winning) return Swipe(false);
     const FrameInput& in = input();
     if (in.key(Key::Up))
         startRoutine(Up());
@@ -108,15 +108,29 @@ void Player::fixedUpdate() {
     else if (in.key(Key::Left))
         startRoutine(Left());
     else
-        Swipe();
+        return Swipe(true);
+    Swipe(false);
 }
 
-void Player::Swipe() {
-    const FrameInput& in = input();
-    if (in.pointerWentDown) downPos = {in.pointerPosition.x, in.pointerPosition.y, 0};
-    if (!in.pointerWentUp) return;
-    upPos = {in.pointerPosition.x, in.pointerPosition.y, 0};
-    diffPos = (downPos - upPos).normalized();
+void Player::Swipe(bool mayRoll) {
+    // A press is recorded whenever the pointer goes down, rolling or not, so
+    // a swipe begun during a roll is measured from its own start. Each
+    // release is measured from its own press; the first one that makes a
+    // swipe starts the roll, whose first step shuts the gate for the rest.
+    for (const PointerEdge& edge : input().pointerEdges) {
+        if (edge.down) {
+            downPos = {edge.position.x, edge.position.y, 0};
+            continue;
+        }
+        if (!mayRoll || !readyTurn) continue;
+        downPos = {edge.pressedAt.x, edge.pressedAt.y, 0};
+        upPos = {edge.position.x, edge.position.y, 0};
+        SwipeFrom(downPos, upPos);
+    }
+}
+
+void Player::SwipeFrom(Vec3 press, Vec3 release) {
+    diffPos = (press - release).normalized();
 
     const float x = diffPos.x, y = diffPos.y;
     const bool flatY = -kSwipeBand < y && y < kSwipeBand;

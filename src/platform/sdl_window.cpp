@@ -321,7 +321,7 @@ bool Window::pollEvents(Scene& scene) {
 void Window::pressButtons(Scene& scene) {
     if (input_.pointerEdges().empty()) return;
     layoutWidgets(scene, float(drawableWidth_), float(drawableHeight_), layout_);
-    for (const SdlInput::PointerEdge& edge : input_.pointerEdges()) {
+    for (const PointerEdge& edge : input_.pointerEdges()) {
         GameObject* under = layout_.buttonAt(edge.position);
         if (edge.down) {
             heldButton_ = under;

@@ -49,6 +49,8 @@ struct FieldInfo {
     std::function<Value(const Component&)> get;
     // Returns false when the value does not fit (a component of another type).
     std::function<bool(Component&, const Value&)> set;
+    // A reference the scene must set: loading fails when it is left empty.
+    bool required = false;
 };
 
 struct ClassValueInfo {
@@ -152,6 +154,12 @@ struct TypeInfo::Builder {
             };
         }
         info.fields.push_back(std::move(f));
+        return std::move(*this);
+    }
+
+    // Marks the field declared last as one the scene must set.
+    Builder&& required() && {
+        info.fields.back().required = true;
         return std::move(*this);
     }
 

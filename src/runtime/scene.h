@@ -5,7 +5,8 @@
 // replaces its objects (except those kept across loads) at the end of a frame.
 //
 // One frame, in this order:
-//   1. input for the frame is latched (setInput, before frame());
+//   1. input for the frame is latched (setInput, before frame()); its edges
+//      also join those waiting for the next fixed step;
 //   2. fixed steps of 0.02 s while the accumulator lasts: Enter for pairs
 //      that poses set since the last step formed, fixedUpdate hooks, then
 //      physics (bodies move, trigger contacts are dispatched);
@@ -116,8 +117,18 @@ public:
     void requestLoad(int index);
 
     // --- frame loop --------------------------------------------------------
-    void setInput(FrameInput input) { input_ = std::move(input); }
-    const FrameInput& input() const { return input_; }
+    // The input of the next frame (the last call before frame() counts).
+    // Presses that belong to buttons are taken out here.
+    void setInput(const FrameInput& input);
+    // In update() and elsewhere: this frame's input. Inside a fixed step: the
+    // held state with every edge since the last fixed step that ran (see
+    // runtime/input.h), so no edge is lost or seen by two fixed steps.
+    const FrameInput& input() const { return inFixedStep_ ? fixedInput_ : input_; }
+    // The screen in pixels, for sizes relative to it (a swipe's dead zone).
+    // Headless runs keep the notional portrait phone screen kHeadlessScreen.
+    static constexpr Vec2 kHeadlessScreen{1080, 1920};
+    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+    Vec2 screenSize() const { return screenSize_; }
     void frame(float dt);
     // The frame being run (0 for the first); events before it count as frame 0.
     std::int64_t frameIndex() const { return frameIndex_; }
@@ -182,9 +193,10 @@ private:
     void endRoutinesOfInactive();
     void resumeRoutines();
     void resumeSlot(RoutineSlot& slot);
+    // Marks the subtree destroyed and queues it for freeing; false when it already was.
+    bool markDestroyed(GameObject* object);
     void freeDestroyed();
     void unloadScene();
-    void freeObject(GameObject* object);
     void collect(GameObject* object, std::vector<GameObject*>& out) const;
 
     Services services_;
@@ -205,6 +217,9 @@ private:
     bool loading_ = false;
 
     FrameInput input_;
+    FrameInput fixedInput_;  // edges wait here for the next fixed step
+    bool inputFresh_ = false;
+    Vec2 screenSize_ = kHeadlessScreen;
     std::int64_t frameIndex_ = 0;
     bool inFrame_ = false;
     bool inFixedStep_ = false;

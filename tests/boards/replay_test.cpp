@@ -235,3 +235,35 @@ TEST(Flow, LockedLevelStaysShutOnAFreshStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Flow, ScriptedSwipesRollTheBlockByMouseAndByTouch) {
+    // The first touch is also the pointer, headless as on a phone.
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // at frames +0, +2, +4
+    };
+    const Case cases[] = {
+        {"mouse", {"pointer-down 600 800", "pointer-move 400 800", "pointer-up 400 800"}},
+        {"touch", {"touch-begin 1 600 800", "touch-move 1 400 800", "touch-end 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFile store;
+        Script s;
+        enterLevel(s, 1);
+        for (const std::string& line : c.lines) {
+            s.now(line);
+            s.wait(2);
+        }
+        s.wait(20);
+        s.dump();
+        Played r = run(s, store);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.count("log", "Left"), 1);
+        EXPECT_EQ(r.count("sound", "swipe"), 1);
+    }
+}
+
+}  // namespace
