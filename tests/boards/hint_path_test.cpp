@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HintCase{"off_the_path", "........1", "hint digit 1 at (8, 1) is not on the solution's path"},
                       HintCase{"a_gap", ".3..1....", "hint digit 2 is missing"},
                       HintCase{"twice", ".1..1....", "hint digit 1 marks more than one cell"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // What `solve --hints` writes passes the check.
 TEST(HintPath, TheGeneratedGridTracesTheSolution) {

@@ -305,7 +305,7 @@ TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
 
 namespace {
 // The boards after the first sixteen, replayed the same way.
-INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::Range(17, 41), [](const auto& info) {
-    return "Board" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::Range(17, 41), [](const auto& testCase) {
+    return "Board" + std::to_string(testCase.param);
 });
 }  // namespace
