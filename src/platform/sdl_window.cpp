@@ -319,7 +319,8 @@ bool Window::pollEvents(Scene& scene) {
 }
 
 void Window::pressButtons(Scene& scene) {
-    buttons_.apply(scene, input_.pointerEdges(), float(drawableWidth_), float(drawableHeight_), layout_);
+    scene.setScreenSize({float(drawableWidth_), float(drawableHeight_)});
+    buttons_.apply(scene, input_.state(), float(drawableWidth_), float(drawableHeight_));
 }
 
 void Window::toggleFullscreen() {

@@ -14,7 +14,11 @@
 // and readPixels() read the last drawn frame, so they work before or after
 // present().
 //
-// A pointer press presses a button on release (platform/button_presser.h).
+// A pointer press presses a button on release: the pointer must go down and
+// come up on the same interactable button (a drag off it cancels), the way
+// desktop and phone buttons behave; the press goes through Scene::press,
+// exactly as a scripted `click` does, before the frame runs, and the game
+// never sees a press that landed on a button (PointerButtons).
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/button_presser.h"
 #include "platform/gl_renderer.h"
 #include "platform/gl_ui.h"
 #include "platform/sdl_input.h"
@@ -123,7 +126,7 @@ private:
 
     SdlInput input_;
     WidgetLayout layout_;
-    ButtonPresser buttons_;
+    PointerButtons buttons_;
     GlRenderer renderer_;
     GlUi ui_;
     DrawStats stats_;

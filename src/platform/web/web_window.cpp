@@ -91,7 +91,8 @@ void WebWindow::pollEvents(Scene& scene) {
         }
         input_.handle(e);
     }
-    buttons_.apply(scene, input_.pointerEdges(), float(drawableWidth_), float(drawableHeight_), layout_);
+    scene.setScreenSize({float(drawableWidth_), float(drawableHeight_)});
+    buttons_.apply(scene, input_.state(), float(drawableWidth_), float(drawableHeight_));
 }
 
 void WebWindow::draw(const Scene& scene) {

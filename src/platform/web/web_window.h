@@ -1,14 +1,13 @@
 #pragma once
 // The browser's window: SDL2 on the page's canvas, an OpenGL ES 3.0 (WebGL 2)
 // context, and the same drawing (GlRenderer, GlUi), input (SdlInput) and
-// button presses (ButtonPresser) as the desktop window. The canvas follows
+// button rule (PointerButtons) as the desktop window. The canvas follows
 // the size the page gives it (CSS), at the screen's pixel density, and the
 // picture is drawn straight into it, anti-aliased by the canvas itself
 // (WebGL 2 has no multisampled textures to resolve by hand).
 
 #include <string>
 
-#include "platform/button_presser.h"
 #include "platform/gl_renderer.h"
 #include "platform/gl_ui.h"
 #include "platform/sdl_input.h"
@@ -50,7 +49,7 @@ private:
     int windowWidth_ = 1, windowHeight_ = 1, drawableWidth_ = 1, drawableHeight_ = 1;
     SdlInput input_;
     WidgetLayout layout_;
-    ButtonPresser buttons_;
+    PointerButtons buttons_;
     GlRenderer renderer_;
     GlUi ui_;
 };
