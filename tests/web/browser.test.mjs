@@ -6,36 +6,21 @@
 // has loaded, and saves screenshots in build-web-screenshots/.
 //
 //   node --test tests/web/          (after scripts/build-web)
-// CHROMIUM=/path/to/chromium picks the browser; else chromium on PATH.
+// CHROMIUM=/path/to/chromium picks the browser (tests/web/chromium.mjs).
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launch } from './chromium.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.join(root, 'build-web');
 const shots = path.join(root, 'build-web-screenshots');
 const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch {}
-    }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to the browser to use)');
-}
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
@@ -54,27 +39,20 @@ function serve(folder) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-let server, browser, base, profile;
+let server, chromium, browser, base;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'tumble.wasm')), 'no build-web/: run scripts/build-web first');
   fs.mkdirSync(shots, { recursive: true });
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumble-chromium-'));
-  const args = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
-                '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`];
-  // Chromium will not start as root without this; it turns off its protection, so only then.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: findChromium(), ignoreDefaultArgs: true,
-                                     args: [...args, '--remote-debugging-pipe', 'about:blank'], pipe: true });
+  chromium = await launch();
+  browser = chromium.browser;
 });
 
 after(async () => {
-  await browser?.close();
+  await chromium?.close();
   server?.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // One page of the game: its console trace, its dump, and touch.
@@ -171,11 +149,13 @@ test('block: level 1 played with touch swipes is won, and the unlock survives a 
   await g.tap('Canvas/LevelSelection/1');
   await g.until('level 1', () => g.shown('Canvas/InGame'));
 
+  // Each roll ends with its sound: the swipe's, or the win's for the last.
+  const rollEnd = /^\d+ sound (swipe|complete)$/;
   const moves = solution('levels/block/01.txt');
   for (const [i, m] of moves.entries()) {
-    const rolls = g.count(/^\d+ sound swipe$/);
+    const rolls = g.count(rollEnd);
     await g.swipe(...strokes[m]);
-    await g.waitFor(/^\d+ sound swipe$/, { after: rolls });
+    await g.waitFor(rollEnd, { after: rolls, timeout: 5000 });
     if (i === 1) await g.screenshot('block-level-1.png');
   }
   await g.waitFor(/^\d+ sound complete$/);
