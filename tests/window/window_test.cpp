@@ -218,7 +218,8 @@ TEST(Window, OnlyMovingShapesHaveTheirShadowDrawnEachFrame) {
 
 }
 
-// Pixels that the block darkens without being drawn there: its shadow.
+// Pixels that the block darkens without being drawn there: its shadow (about
+// 1600 at this size; the block's own dark side adds some 500).
 int shadowPixels(Harness& h, GameObject* block) {
     Picture with = grab(h.window);
     block->setActive(false);
@@ -241,9 +242,9 @@ TEST(Window, ShadowsOfMovingAndStillShapesBothFall) {
     GameObject* block = h.scene().find("Block");
     block->setPosition({0.1f, 1, 0});
     h.frame();  // moving: its shadow comes from the small map
-    EXPECT_GT(shadowPixels(h, block), 200);
+    EXPECT_GT(shadowPixels(h, block), 1000);
     h.frames(GlRenderer::kStillFrames + 5);  // still: from the board's map
-    EXPECT_GT(shadowPixels(h, block), 200);
+    EXPECT_GT(shadowPixels(h, block), 1000);
 }
 
 TEST(Window, PointerPressesButtonsOnReleaseOverTheSameButton) {
