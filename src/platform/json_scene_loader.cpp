@@ -113,6 +113,7 @@ public:
             where.fail("expected an \"objects\" array");
         for (const json& entry : root["objects"]) object(entry, nullptr, "");
         for (PendingRef& ref : refs_) resolve(ref);
+        for (GameObject* top : roots_) checkRequired(*top, top->name());
     }
 
 private:
@@ -205,6 +206,25 @@ private:
         }
         std::string error;
         if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_}, error)) where.fail(error);
+    }
+
+    // References a component cannot do without, left empty by the file (or
+    // by an expander): one message naming the object, component and field.
+    void checkRequired(GameObject& o, const std::string& path) {
+        for (auto& c : o.components())
+            for (const FieldInfo& f : c->type().fields) {
+                if (!f.required) continue;
+                Value v = f.get(*c);
+                bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
+                             (f.kind == FieldKind::Object && !std::get<GameObject*>(v));
+                if (empty) {
+                    std::string what = f.kind == FieldKind::ComponentRef && f.refType
+                                           ? "must name an object with a " + f.refType->name + " component"
+                                           : "must name an object";
+                    Context{file_, path, c->type().name, f.name}.fail(what);
+                }
+            }
+        for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name());
     }
 
     GameObject* target(const json& j, const Context& where) {
