@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -51,6 +52,8 @@ struct FieldInfo {
     std::function<bool(Component&, const Value&)> set;
     // A reference the scene must set: loading fails when it is left empty.
     bool required = false;
+    // A number field's smallest value: loading fails below it.
+    std::optional<double> minimum;
 };
 
 struct ClassValueInfo {
@@ -86,6 +89,10 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
     std::vector<ClassValueInfo> classValues;
+    // Whether the type overrides the per-frame and per-fixed-step hooks: the
+    // scene keeps only such components on its hook lists, so a frame costs
+    // what is active and hooked, not everything loaded.
+    bool updates = false, fixedUpdates = false;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     bool hasOperation(std::string_view op) const { return operations.find(op) != operations.end(); }
@@ -159,6 +166,12 @@ struct TypeInfo::Builder {
         return std::move(*this);
     }
 
+    // The number field declared last must be at least `least` once the scene is loaded.
+    Builder&& atLeast(double least) && {
+        info.fields.back().minimum = least;
+        return std::move(*this);
+    }
+
     Builder&& op(std::string opName, void (T::*method)()) && {
         info.operations[std::move(opName)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
         return std::move(*this);
@@ -184,6 +197,9 @@ TypeInfo::Builder<T> TypeInfo::describe(std::string typeName) {
     Builder<T> b;
     b.info.name = std::move(typeName);
     if constexpr (!std::is_abstract_v<T>) b.info.create = [] { return std::make_unique<T>(); };
+    // An override is a member of T (or of a base between T and Component).
+    b.info.updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    b.info.fixedUpdates = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
     return b;
 }
 

@@ -137,7 +137,10 @@ public:
     // This frame's step, or the fixed step inside fixed steps.
     float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
     float fixedStep() const { return kFixedStep; }
+    // The last frame's fixed-step count, and its phase times while timing is on
+    // (off by default: headless runs skip the clock reads).
     const FrameStats& stats() const { return stats_; }
+    void setTiming(bool on) { timing_ = on; }
 
     // --- routines ----------------------------------------------------------
     void startRoutine(Component& owner, Routine routine);
@@ -168,8 +171,21 @@ public:
     std::string dump(const TypeRegistry* registry) const;
 
 private:
+    friend class Component;
     friend class GameObject;
     struct RoutineSlot;
+
+    // The enabled, started components on active objects whose type has the
+    // hook, in scene order; kept up to date whenever one of those flags
+    // changes, so a frame walks only what runs.
+    struct HookList {
+        std::vector<Component*> items;  // sorted by Component::order_
+        std::uint64_t version = 0;      // bumps on every insertion and removal
+    };
+    // A component's enabled, started or active-in-hierarchy flag changed.
+    void componentChanged(Component& component);
+    static void place(HookList& list, Component& component, bool& onList, bool belongs);
+    void runHook(HookList& list, void (Component::*hook)());
 
     void awakeObject(GameObject& object);
     void awakeComponent(Component& component);
@@ -188,6 +204,8 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;   // scene order; destroyed ones until freed
     std::vector<Component*> pendingStart_;
+    HookList updateList_, fixedList_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<GameObject*> destroyed_;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     GameObject* selection_ = nullptr;
@@ -209,6 +227,7 @@ private:
     float deltaTime_ = 0;
     double accumulator_ = 0;
     FrameStats stats_;
+    bool timing_ = false;
 
     std::deque<std::string> recentLog_;
     std::vector<DebugLine> debugLines_;
