@@ -127,6 +127,7 @@ bool readInputScript(const std::string& file, std::vector<ScriptEvent>& events, 
 
 bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& input, std::string& error) {
     after_.clear();
+    const std::size_t firstEdge = input.pointerEdges.size();
     for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
         const ScriptEvent& e = events_[next_];
         switch (e.kind) {
@@ -144,6 +145,8 @@ bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& inp
             default: applyInputEvent(e, input);
         }
     }
+    // Scripted presses work buttons as a person's would (in the window, on its screen).
+    buttons_.apply(scene, input, scene.screenSize().x, scene.screenSize().y, firstEdge);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "block/player.h"
 
+#include <algorithm>
+
 #include "block/level.h"
 #include "runtime/audio.h"
 #include "runtime/game_object.h"
@@ -52,6 +54,8 @@ bool isPivot(const RollRule& rule, Vec3 block, Vec3 marker) {
 // The swipe table: the first rule that holds wins, so a 45-degree swipe is
 // horizontal. `diffPos` is press minus release, so a pointer moved left gives x > 0.
 constexpr float kSwipeBand = 0.75f;
+// The shortest swipe, as a share of the screen's shorter side.
+constexpr float kDeadZone = 0.03f;
 
 }  // namespace
 
@@ -64,6 +68,7 @@ const TypeInfo& Player::typeInfo() {
                                      .field("startRot", &Player::startRot)
                                      .field("readyTurn", &Player::readyTurn)
                                      .field("speed", &Player::speed)
+                                     .atLeast(1)  // 0 never turns, below 0 spins for ever
                                      .field("turningPoints", &Player::turningPoints)
                                      .field("dying", &Player::dying)
                                      .field("fSpeed", &Player::fSpeed)
@@ -130,7 +135,11 @@ void Player::Swipe(bool mayRoll) {
 }
 
 void Player::SwipeFrom(Vec3 press, Vec3 release) {
-    diffPos = (press - release).normalized();
+    const Vec3 drag = press - release;
+    diffPos = drag.normalized();
+    // A tap wobbles by a few pixels; only a drag past the dead zone is a swipe.
+    const Vec2 screen = scene().screenSize();
+    if (drag.length() < kDeadZone * std::min(screen.x, screen.y)) return;
 
     const float x = diffPos.x, y = diffPos.y;
     const bool flatY = -kSwipeBand < y && y < kSwipeBand;

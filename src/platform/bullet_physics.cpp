@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "runtime/game_object.h"
@@ -141,8 +142,19 @@ struct BulletPhysics::Impl {
         bool inWorld = false;
         bool dynamic = false;  // mode in Bullet
         bool built = false;
+        // Switched kinematic or dynamic since the last sync (perhaps back
+        // again): it starts the next step from rest.
+        bool toRest = false;
         Pose written;  // the pose last written back to the object
     };
+
+    static void stopMotion(btRigidBody& rigid) {
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rigid.clearForces();
+    }
 
     // Collects query-world candidates around a collider.
     struct Around : btBroadphaseAabbCallback {
@@ -438,14 +450,8 @@ struct BulletPhysics::Impl {
         btTransform pose = toBt(w.position, w.rotation);
         b.rigid->setWorldTransform(pose);
         b.rigid->setInterpolationWorldTransform(pose);
-        if (modeChanged) {
-            // Switching to dynamic falls from rest; to kinematic stops where it is.
-            b.rigid->setLinearVelocity(btVector3(0, 0, 0));
-            b.rigid->setAngularVelocity(btVector3(0, 0, 0));
-            b.rigid->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-            b.rigid->setInterpolationAngularVelocity(btVector3(0, 0, 0));
-            b.rigid->clearForces();
-        }
+        // Switching to dynamic falls from rest; to kinematic stops where it is.
+        if (modeChanged) stopMotion(*b.rigid);
         if (b.parts.empty()) {
             dynamics.addRigidBody(b.rigid.get(), 0, 0);  // nothing to collide with: it only falls
         } else if (kinematic) {
@@ -508,6 +514,9 @@ struct BulletPhysics::Impl {
                       [](const Part& x, const Part& y) { return x.id < y.id; });
             bool kinematic = b.component->isKinematic();
             if (!b.inWorld || b.building != b.parts || b.dynamic == kinematic) rebuildBody(b, kinematic);
+            // Put back kinematic and broken loose again before this sync: the
+            // mode looks unchanged, but the old fall's speed must not survive.
+            if (std::exchange(b.toRest, false)) stopMotion(*b.rigid);
             const Pose& w = b.component->gameObject().worldPose();
             if (kinematic) {
                 btTransform pose = toBt(w.position, w.rotation);
@@ -748,9 +757,10 @@ void BulletPhysics::removeBody(RigidBody& body) {
     std::erase_if(impl_->bodies, [b](const std::unique_ptr<Impl::Body>& x) { return x.get() == b; });
 }
 
-void BulletPhysics::kinematicChanged(RigidBody&) {
+void BulletPhysics::kinematicChanged(RigidBody& body) {
     // The next step compares each body's flag with its mode in Bullet and
-    // switches it there, from the object's pose at that moment.
+    // switches it there, from the object's pose at that moment, from rest.
+    if (auto* b = static_cast<Impl::Body*>(body.backendData)) b->toRest = true;
 }
 
 void BulletPhysics::colliderChanged(Collider& collider) {

@@ -68,14 +68,15 @@ void FrameInput::releasePointer(Vec2 position) {
     pointerOnButton = false;
 }
 
-void FrameInput::givePressToButton() {
-    if (!pointerHeld) return;
-    pointerOnButton = true;
-    for (auto it = pointerEdges.rbegin(); it != pointerEdges.rend(); ++it)
-        if (it->down) {
-            it->onButton = true;
-            break;
-        }
+void FrameInput::givePressToButton(std::size_t edge) {
+    if (edge >= pointerEdges.size() || !pointerEdges[edge].down) return;
+    pointerEdges[edge].onButton = true;
+    for (std::size_t i = edge + 1; i < pointerEdges.size(); ++i) {
+        if (pointerEdges[i].down) return;  // released and pressed again in this frame
+        pointerEdges[i].onButton = true;
+        return;
+    }
+    pointerOnButton = pointerHeld;
 }
 
 Touch* FrameInput::touch(int id) {

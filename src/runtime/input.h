@@ -80,8 +80,9 @@ struct FrameInput {
     void pressPointer(Vec2 position);
     void movePointer(Vec2 position) { pointerPosition = position; }
     void releasePointer(Vec2 position);
-    // The press under way landed on a button: it and its release are the button's.
-    void givePressToButton();
+    // The press at pointerEdges[edge] landed on a button: it and its release
+    // (in this frame or a later one) are the button's.
+    void givePressToButton(std::size_t edge);
 
     // Touches. The first finger down while the pointer is up and no other
     // finger is on the screen also acts as the pointer: its Began presses it,

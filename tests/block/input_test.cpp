@@ -206,6 +206,29 @@ TEST_F(InputTest, NoSwipeIsLostToFramesWithoutAFixedStep) {
     }
 }
 
+TEST_F(InputTest, ADragShorterThanTheDeadZoneIsNoSwipe) {
+    // The dead zone is 3% of the screen's shorter side.
+    struct Case {
+        Vec2 screen;
+        float drag;
+        bool rolls;
+    };
+    const Case cases[] = {
+        {Scene::kHeadlessScreen, 3, false}, {Scene::kHeadlessScreen, 32, false}, {Scene::kHeadlessScreen, 33, true},
+        {{400, 300}, 8.9f, false},          {{400, 300}, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.y) + " px high, drag " + std::to_string(c.drag));
+        load();
+        scene_->setScreenSize(c.screen);
+        frame();
+        pointerDown({100, 100});
+        pointerUp({100 - c.drag, 100});
+        settle();
+        EXPECT_EQ(tipOf(), c.rolls ? Tip::Left : Tip::None) << tipName(tipOf());
+    }
+}
+
 TEST_F(InputTest, AHeldKeyWinsOverASwipeInTheSameStep) {
     skipToFixedStepFrame();
     hold(Key::Right);

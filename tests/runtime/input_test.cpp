@@ -95,7 +95,7 @@ TEST_F(InputEdges, APressAndReleaseInOneFrameKeepTheirOwnPositions) {
 TEST_F(InputEdges, APressGivenToAButtonNeverReachesTheGame) {
     frame(0.02f, [](FrameInput& in) {
         in.pressPointer({5, 0});
-        in.givePressToButton();
+        in.givePressToButton(0);
     });
     frame(0.02f, [](FrameInput& in) { in.releasePointer({90, 0}); });  // its release belongs to the button too
     frame(0.02f, [](FrameInput& in) {
