@@ -2,9 +2,15 @@
 
 #include "platform/gl_api.h"
 
-#include <string_view>
-
 namespace tumble {
+
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 compiles OpenGL ES 3.0 shaders; default precisions as high as the desktop's.
+const char* const kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
+const char* const kShaderHeader = "#version 330 core\n";
+#endif
 
 namespace {
 std::string infoLog(GLuint object, bool program) {
@@ -17,25 +23,10 @@ std::string infoLog(GLuint object, bool program) {
     return log;
 }
 
-#if defined(__EMSCRIPTEN__)
-// WebGL 2 compiles OpenGL ES 3.0 shaders: our 3.3 core sources need only
-// another first line and default precisions (high, as the desktop has).
-std::string portable(const char* source) {
-    std::string_view text(source);
-    constexpr std::string_view kDesktop = "#version 330 core";
-    if (!text.starts_with(kDesktop)) return std::string(text);
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n" +
-           std::string(text.substr(kDesktop.size()));
-}
-#else
-std::string portable(const char* source) { return source; }
-#endif
-
-GLuint compile(GLenum kind, const char* original, std::string& error) {
-    std::string text = portable(original);
-    const char* source = text.c_str();
+GLuint compile(GLenum kind, const char* source, std::string& error) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {kShaderHeader, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

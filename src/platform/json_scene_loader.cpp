@@ -1,5 +1,6 @@
 #include "platform/json_scene_loader.h"
 
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -209,10 +210,12 @@ private:
     }
 
     // References a component cannot do without, left empty by the file (or
-    // by an expander): one message naming the object, component and field.
+    // by an expander), and numbers below their field's least value: one
+    // message naming the object, component and field.
     void checkRequired(GameObject& o, const std::string& path) {
         for (auto& c : o.components())
             for (const FieldInfo& f : c->type().fields) {
+                if (f.minimum) checkMinimum(*c, f, path);
                 if (!f.required) continue;
                 Value v = f.get(*c);
                 bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
@@ -225,6 +228,18 @@ private:
                 }
             }
         for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name());
+    }
+
+    void checkMinimum(const Component& c, const FieldInfo& f, const std::string& path) {
+        Value v = f.get(c);
+        double value = 0;
+        if (auto* i = std::get_if<int>(&v)) value = *i;
+        else if (auto* x = std::get_if<float>(&v)) value = *x;
+        else return;
+        if (value >= *f.minimum) return;
+        char text[96];
+        std::snprintf(text, sizeof text, "must be at least %g, got %g", *f.minimum, value);
+        Context{file_, path, c.type().name, f.name}.fail(text);
     }
 
     GameObject* target(const json& j, const Context& where) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -51,6 +52,8 @@ struct FieldInfo {
     std::function<bool(Component&, const Value&)> set;
     // A reference the scene must set: loading fails when it is left empty.
     bool required = false;
+    // A number field's smallest value: loading fails below it.
+    std::optional<double> minimum;
 };
 
 struct ClassValueInfo {
@@ -90,6 +93,8 @@ struct TypeInfo {
     // scene keeps only such components on its hook lists, so a frame costs
     // what is active and hooked, not everything loaded.
     bool updates = false, fixedUpdates = false;
+    // A collider type (runtime/physics.h): the physics backend finds them without a cast.
+    bool isCollider = false;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     bool hasOperation(std::string_view op) const { return operations.find(op) != operations.end(); }
@@ -160,6 +165,12 @@ struct TypeInfo::Builder {
     // Marks the field declared last as one the scene must set.
     Builder&& required() && {
         info.fields.back().required = true;
+        return std::move(*this);
+    }
+
+    // The number field declared last must be at least `least` once the scene is loaded.
+    Builder&& atLeast(double least) && {
+        info.fields.back().minimum = least;
         return std::move(*this);
     }
 
