@@ -107,10 +107,13 @@ enable_testing()
 set(TUMBLE_WEB_TEST_AREAS runtime block boards physics screens tiles tweens store paint pivot play)
 find_program(NODE_EXECUTABLE node REQUIRED)
 # WebAssembly has no processes and Emscripten's file locks do nothing: the
-# cases that start the program, fork a child or hold a lock from a second
-# connection run in the native suite only.
+# cases that start the program (std::system, popen), fork a child or hold a
+# lock from a second connection run in the native suite only. A new such
+# case fails here at once; name it below.
 set(wasm_skip_runtime "Headless.TheProgram*")
 set(wasm_skip_boards "Cli.*")
+set(wasm_skip_block "SpeedField.ANonPositiveSpeedIsRefusedAtLoadWithStatus2")
+set(wasm_skip_paint "PaintCli.*")
 set(wasm_skip_store "Store.AFileWeCannotReadIsKeptAside:Store.AWriteThatFailsDuringPlay*:Store.EveryAcknowledgedWriteSurvivesSigkill")
 foreach(area ${TUMBLE_WEB_TEST_AREAS})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/${area})

@@ -160,6 +160,7 @@ test('block: level 1 played with touch swipes is won, and the unlock survives a 
   }
   await g.waitFor(/^\d+ sound complete$/);
   await g.until('the level-complete panel', () => g.shown('Canvas/LevelComplete'));
+  await new Promise((r) => setTimeout(r, 400));  // the panel's fade-in
   await g.screenshot('block-level-complete.png');
   assert.equal((await g.dump()).store['2'], '1', 'level 2 unlocked');
 
@@ -169,6 +170,38 @@ test('block: level 1 played with touch swipes is won, and the unlock survives a 
   await g.until('the level selection', () => g.shown('Canvas/LevelSelection'));
   await g.tap('Canvas/LevelSelection/2');
   await g.until('level 2, unlocked before the reload', () => g.shown('2'));
+  await g.page.close();
+});
+
+test('paint: level 1 played with touch swipes is won, and the level counter survives a reload', { timeout: 120000 },
+     async () => {
+  const g = await GamePage.open('game=paint');
+  await g.screenshot('paint-menu.png');
+  await g.tap('Canvas/Play');
+  await g.waitFor(/^\d+ scene Level1$/);
+  const strokes = { W: [0, -140], A: [-140, 0], S: [0, 140], D: [140, 0] };
+  const swipeLogged = /^\d+ log (left|right|up|down) swipe here\.\.\.$/;
+  const moves = solution('levels/paint/01.txt');
+  for (const [i, m] of moves.entries()) {
+    const before = g.count(swipeLogged);
+    await g.swipe(...strokes[m]);
+    await g.waitFor(swipeLogged, { after: before, timeout: 5000 });
+    await new Promise((r) => setTimeout(r, 400));  // the step takes 0.2 s; a swipe during it is ignored
+    if (i === 0) await g.screenshot('paint-level-1.png');
+  }
+  await g.waitFor(/^\d+ ad interstitial$/);
+  await g.until('the win screen', () => g.shown('Canvas/GameWin'));
+  await new Promise((r) => setTimeout(r, 400));  // the panel's fade-in
+  await g.screenshot('paint-win.png');
+  assert.equal((await g.dump()).store.Level, 2);
+
+  await g.load();
+  const menu = await g.dump();
+  assert.equal(menu.store.Level, 2, 'the counter read back after the reload');
+  const label = menu.objects['Canvas/Level'].components.find((c) => c.type === 'Text');
+  assert.equal(label.text, 'LEVEL 2');
+  await g.tap('Canvas/Play');
+  await g.waitFor(/^\d+ scene Level2$/);
   await g.page.close();
 });
 

@@ -99,9 +99,7 @@ void WebWindow::draw(const Scene& scene) {
     if (!window_) return;
     refreshSize();
     int w = drawableWidth_, h = drawableHeight_;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    renderer_.draw(scene, w, h, false);
+    // As the desktop window does: widgets first, the 3D view framed around them.
     layoutWidgets(scene, float(w), float(h), layout_);
     GlUi::Pointer pointer;
     const FrameInput& in = input_.input();
@@ -109,8 +107,25 @@ void WebWindow::draw(const Scene& scene) {
         pointer.hovered = layout_.buttonAt(in.pointerPosition);
         pointer.held = buttons_.held();
     }
-    ui_.draw(layout_, w, h, pointer);
+    renderer_.prepare(scene, w, h, hudInsets(layout_, float(w), float(h)), false);
+    ui_.build(layout_, pointer, scene.time());
+    // Nothing on screen changed: no GL work, and the canvas keeps its picture
+    // (a phone's battery thanks us while a puzzle sits still).
+    std::uint64_t signature = renderer_.signature() * 31 + ui_.signature();
+    if (drawn_ && signature == drawnSignature_ && w == drawnWidth_ && h == drawnHeight_) {
+        ui_.discard();
+        ui_.endFrame();
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    renderer_.render(w, h);
+    ui_.flush(w, h);
     ui_.endFrame();
+    drawn_ = true;
+    drawnSignature_ = signature;
+    drawnWidth_ = w;
+    drawnHeight_ = h;
 }
 
 }  // namespace tumble

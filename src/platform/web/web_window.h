@@ -6,6 +6,7 @@
 // picture is drawn straight into it, anti-aliased by the canvas itself
 // (WebGL 2 has no multisampled textures to resolve by hand).
 
+#include <cstdint>
 #include <string>
 
 #include "platform/gl_renderer.h"
@@ -52,6 +53,9 @@ private:
     PointerButtons buttons_;
     GlRenderer renderer_;
     GlUi ui_;
+    bool drawn_ = false;
+    std::uint64_t drawnSignature_ = 0;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
 };
 
 }  // namespace tumble
