@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "block/block_types.h"
 #include "block/board_expander.h"
+#include "pivot/pivot_types.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/builtin_types.h"
 #include "screens/screens_types.h"
@@ -13,6 +14,7 @@ void registerAllTypes(TypeRegistry& registry) {
     registerBlockTypes(registry);
     registerTilesTypes(registry);
     registerScreensTypes(registry);
+    registerPivotTypes(registry);
 }
 
 void registerExpanders(JsonSceneLoader& loader) { loader.addExpander("board", board::expandBoard); }

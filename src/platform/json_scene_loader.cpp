@@ -1,5 +1,6 @@
 #include "platform/json_scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -28,6 +29,11 @@ struct Context {
         if (!field.empty()) msg += ": field '" + field + "'";
         throw LoadError{msg + ": " + what};
     }
+};
+
+struct Made {
+    Component* component;
+    Context where;
 };
 
 struct PendingRef {
@@ -113,6 +119,7 @@ public:
             where.fail("expected an \"objects\" array");
         for (const json& entry : root["objects"]) object(entry, nullptr, "");
         for (PendingRef& ref : refs_) resolve(ref);
+        for (const Made& made : made_) checkRequired(made);
     }
 
 private:
@@ -164,6 +171,7 @@ private:
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->create) where.fail("unknown component type");
         Component* c = o.addComponent(*type);
+        made_.push_back({c, where});
         for (auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
@@ -231,6 +239,27 @@ private:
         where.fail("object '" + o->path() + "' has no " + ref.field->refType->name + " component");
     }
 
+    // A field the component cannot work without, left unset by the scene.
+    static void checkRequired(const Made& made) {
+        for (const FieldInfo& f : made.component->type().fields) {
+            if (!f.required) continue;
+            Context at = made.where;
+            at.field = f.name;
+            Value v = f.get(*made.component);
+            bool unset = false;
+            if (auto* o = std::get_if<GameObject*>(&v)) unset = !*o;
+            if (auto* c = std::get_if<Component*>(&v)) unset = !*c;
+            if (auto* list = std::get_if<std::vector<GameObject*>>(&v))
+                unset = list->empty() || std::find(list->begin(), list->end(), nullptr) != list->end();
+            if (auto* list = std::get_if<std::vector<Component*>>(&v))
+                unset = list->empty() || std::find(list->begin(), list->end(), nullptr) != list->end();
+            if (unset)
+                at.fail(f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList
+                            ? "must list at least one object, and no null"
+                            : "must be set; the component cannot work without it");
+        }
+    }
+
     void resolve(PendingRef& ref) {
         const Context& where = ref.where;
         switch (ref.field->kind) {
@@ -265,6 +294,7 @@ private:
     std::string file_;
     std::vector<PendingRef> refs_;
     std::vector<GameObject*> roots_;
+    std::vector<Made> made_;
 };
 
 std::string lineColumn(const std::string& text, std::size_t byte) {

@@ -49,6 +49,9 @@ struct FieldInfo {
     std::function<Value(const Component&)> get;
     // Returns false when the value does not fit (a component of another type).
     std::function<bool(Component&, const Value&)> set;
+    // The scene must set it: the loader refuses a null reference, an empty
+    // list or a list holding null.
+    bool required = false;
 };
 
 struct ClassValueInfo {
@@ -148,6 +151,12 @@ struct TypeInfo::Builder {
             };
         }
         info.fields.push_back(std::move(f));
+        return std::move(*this);
+    }
+
+    // Marks the field declared last as one the scene must set (see FieldInfo::required).
+    Builder&& required() && {
+        info.fields.back().required = true;
         return std::move(*this);
     }
 
