@@ -1,7 +1,10 @@
 #include "app/app.h"
 #include "block/block_types.h"
 #include "block/board_expander.h"
+#include "paint/paint_expander.h"
+#include "paint/paint_types.h"
 #include "pivot/pivot_types.h"
+#include "platform/grid_cubes.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/builtin_types.h"
 #include "screens/screens_types.h"
@@ -15,8 +18,13 @@ void registerAllTypes(TypeRegistry& registry) {
     registerTilesTypes(registry);
     registerScreensTypes(registry);
     registerPivotTypes(registry);
+    registerPaintTypes(registry);
+    registry.add(GridCubes::typeInfo());
 }
 
-void registerExpanders(JsonSceneLoader& loader) { loader.addExpander("board", board::expandBoard); }
+void registerExpanders(JsonSceneLoader& loader) {
+    loader.addExpander("board", board::expandBoard);
+    loader.addExpander("paint", paint::expandBoard);
+}
 
 }  // namespace tumble

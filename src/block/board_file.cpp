@@ -143,6 +143,13 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
             return fail(line, static_cast<int>(raw.find_first_not_of(" \t")) + 1,
                         "expected a '#' comment or \"board:\", got '" + t + "'");
         }
+        if (grid->size() >= static_cast<std::size_t>(kMaxBoardSide)) {
+            // Blank lines past the last row are no rows; anything else is one too many.
+            if (trim(raw).empty()) continue;
+            return fail(line, 1, std::string(grid == &boardLines ? "the board" : "the hints grid") + " has more than " +
+                                     std::to_string(kMaxBoardSide) + " rows; a board has at most " +
+                                     std::to_string(kMaxBoardSide));
+        }
         grid->push_back({line, raw});
     }
     if (!boardKeyword) {
@@ -159,9 +166,16 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
                         std::to_string(boardLines.size()) + ")");
 
     b.height = static_cast<int>(boardLines.size());
+    // Spaces are void, so trailing ones add no columns: the widest row's last
+    // other symbol sets the width, and every row is read up to it only.
     for (const GridLine& g : boardLines) {
         std::size_t end = g.text.find_last_not_of(' ');
-        b.width = std::max(b.width, end == std::string::npos ? 0 : static_cast<int>(end) + 1);
+        int width = end == std::string::npos ? 0 : static_cast<int>(end) + 1;
+        if (width > kMaxBoardSide)
+            return fail(g.line, kMaxBoardSide + 1,
+                        "the row is " + std::to_string(width) + " columns wide; a board has at most " +
+                            std::to_string(kMaxBoardSide));
+        b.width = std::max(b.width, width);
     }
     if (b.width == 0) return fail(boardKeyword, 1, "the board grid is empty");
     b.cells.assign(static_cast<std::size_t>(b.width * b.height), Cell::Void);
@@ -171,7 +185,8 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
     for (int row = 0; row < b.height; ++row) {
         const GridLine& g = boardLines[static_cast<std::size_t>(row)];
         int z = b.height - 1 - row;
-        for (std::size_t col = 0; col < g.text.size(); ++col) {
+        std::size_t columns = std::min(g.text.size(), static_cast<std::size_t>(b.width));
+        for (std::size_t col = 0; col < columns; ++col) {
             auto c = cellFor(g.text[col]);
             if (!c) return fail(g.line, static_cast<int>(col) + 1, "bad board symbol " + quoted(g.text[col]));
             Pos p{static_cast<int>(col), z};

@@ -24,6 +24,10 @@
 
 namespace tumble::board {
 
+// The largest board, in columns and in rows: far beyond any playable level,
+// small enough that a board loads, plays and is solved at once.
+constexpr int kMaxBoardSide = 100;
+
 enum class Cell : char {
     Void = '.',
     Tile = 'o',

@@ -133,6 +133,7 @@ struct BulletPhysics::Impl {
         bool trigger = false;
         bool wentOff = false;  // seen off since the last step's pair update
         bool dirty = false;    // on the list of entries the dynamics world must look at
+        bool removed = false;  // its collider is gone; dropped from the lists at the next sync
         Body* body = nullptr;
 
         Collider* collider = nullptr;
@@ -248,6 +249,7 @@ struct BulletPhysics::Impl {
 
     ~Impl() {
         for (auto& e : entries) {
+            if (e->removed) continue;
             if (e->inQuery) query.removeCollisionObject(&e->queryObject);
             if (e->inDynamics) dynamics.removeCollisionObject(e->staticObject.get());
             e->collider->backendData = nullptr;
@@ -330,7 +332,27 @@ struct BulletPhysics::Impl {
     Entry* find(std::uint64_t id) const {
         auto it = std::lower_bound(entries.begin(), entries.end(), id,
                                    [](const std::unique_ptr<Entry>& e, std::uint64_t v) { return e->id < v; });
-        return it != entries.end() && (*it)->id == id ? it->get() : nullptr;
+        return it != entries.end() && (*it)->id == id && !(*it)->removed ? it->get() : nullptr;
+    }
+
+    // Drops removed colliders from every list in one pass each: freeing a
+    // scene of n colliders then costs n, not n squared.
+    void compact() {
+        if (!removedCount) return;
+        std::erase_if(pairs, [this](const PairKey& k) { return !find(k.a) || !find(k.b); });
+        std::erase_if(withBody, [](const Entry* e) { return e->removed; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i]->removed) continue;
+            if (kept != i) {
+                entries[kept] = std::move(entries[i]);
+                hot[kept] = hot[i];
+            }
+            ++kept;
+        }
+        entries.resize(kept);
+        hot.resize(kept);
+        removedCount = 0;
     }
 
     void markDirty(Entry& e) {
@@ -369,6 +391,7 @@ struct BulletPhysics::Impl {
     // Brings every registered collider's live flag, pose and shape up to date
     // in the query world.
     void syncColliders() {
+        compact();
         ++pass;
         withBody.clear();
         const std::size_t count = entries.size();
@@ -803,6 +826,7 @@ struct BulletPhysics::Impl {
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
     std::uint64_t nextId = 1;
     std::uint32_t pass = 0;
+    std::size_t removedCount = 0;  // entries marked removed, not yet compacted
 };
 
 BulletPhysics::BulletPhysics() : impl_(std::make_unique<Impl>()) {}
@@ -828,17 +852,16 @@ void BulletPhysics::removeCollider(Collider& collider) {
     auto* e = static_cast<Impl::Entry*>(collider.backendData);
     if (!e) return;
     collider.backendData = nullptr;
-    std::erase_if(impl_->pairs, [e](const Impl::PairKey& k) { return k.a == e->id || k.b == e->id; });
-    std::erase(impl_->withBody, e);
     if (e->inQuery) impl_->query.removeCollisionObject(&e->queryObject);
     if (e->inDynamics) impl_->dynamics.removeCollisionObject(e->staticObject.get());
+    e->inQuery = e->inDynamics = false;
     // A body's compound may still point at the shape until its next rebuild.
     if (e->exactShape) impl_->retired.push_back(std::move(e->exactShape));
     impl_->release(e->node);
-    auto it = std::find_if(impl_->entries.begin(), impl_->entries.end(),
-                           [e](const std::unique_ptr<Impl::Entry>& x) { return x.get() == e; });
-    impl_->hot.erase(impl_->hot.begin() + (it - impl_->entries.begin()));
-    impl_->entries.erase(it);
+    e->node = nullptr;
+    // The lists let go of it at the next sync (find() no longer sees it).
+    e->removed = true;
+    ++impl_->removedCount;
 }
 
 void BulletPhysics::addBody(RigidBody& body) {
@@ -905,7 +928,11 @@ std::optional<RayHit> BulletPhysics::raycast(Vec3 origin, Vec3 direction) {
     return impl_->cast(origin, direction, kRayReach);
 }
 
-std::size_t BulletPhysics::contactPairs() const { return impl_->pairs.size(); }
+std::size_t BulletPhysics::contactPairs() const {
+    return static_cast<std::size_t>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(), [this](const auto& k) {
+        return impl_->find(k.a) && impl_->find(k.b);
+    }));
+}
 
 Vec3 BulletPhysics::velocity(const RigidBody& body) const {
     auto* b = static_cast<const Impl::Body*>(body.backendData);

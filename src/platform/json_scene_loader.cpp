@@ -31,11 +31,6 @@ struct Context {
     }
 };
 
-struct Made {
-    Component* component;
-    Context where;
-};
-
 struct PendingRef {
     Component* component;
     const FieldInfo* field;
@@ -119,7 +114,7 @@ public:
             where.fail("expected an \"objects\" array");
         for (const json& entry : root["objects"]) object(entry, nullptr, "");
         for (PendingRef& ref : refs_) resolve(ref);
-        for (const Made& made : made_) checkRequired(made);
+        for (GameObject* top : roots_) checkRequired(*top, top->name());
     }
 
 private:
@@ -171,7 +166,6 @@ private:
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->create) where.fail("unknown component type");
         Component* c = o.addComponent(*type);
-        made_.push_back({c, where});
         for (auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
@@ -215,6 +209,33 @@ private:
         if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_}, error)) where.fail(error);
     }
 
+    // References a component cannot do without, left empty by the file (or
+    // by an expander): one message naming the object, component and field.
+    // A required list must hold at least one reference and no null.
+    template <class T>
+    static bool emptyOrHoled(const std::vector<T*>& list) {
+        return list.empty() || std::find(list.begin(), list.end(), nullptr) != list.end();
+    }
+
+    void checkRequired(GameObject& o, const std::string& path) {
+        for (auto& c : o.components())
+            for (const FieldInfo& f : c->type().fields) {
+                if (!f.required) continue;
+                Value v = f.get(*c);
+                bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
+                             (f.kind == FieldKind::Object && !std::get<GameObject*>(v)) ||
+                             (f.kind == FieldKind::ObjectList && emptyOrHoled(std::get<std::vector<GameObject*>>(v))) ||
+                             (f.kind == FieldKind::ComponentList && emptyOrHoled(std::get<std::vector<Component*>>(v)));
+                if (empty) {
+                    bool list = f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList;
+                    std::string with = f.refType ? " with a " + f.refType->name + " component" : "";
+                    Context{file_, path, c->type().name, f.name}.fail(
+                        list ? "must list at least one object" + with + ", and no null" : "must name an object" + with);
+                }
+            }
+        for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name());
+    }
+
     GameObject* target(const json& j, const Context& where) {
         if (j.is_null()) return nullptr;
         if (!j.is_string()) where.fail("expected an object path or null, got " + describe(j));
@@ -237,27 +258,6 @@ private:
             if (ref.field->set(*ref.component, v)) return c.get();
         }
         where.fail("object '" + o->path() + "' has no " + ref.field->refType->name + " component");
-    }
-
-    // A field the component cannot work without, left unset by the scene.
-    static void checkRequired(const Made& made) {
-        for (const FieldInfo& f : made.component->type().fields) {
-            if (!f.required) continue;
-            Context at = made.where;
-            at.field = f.name;
-            Value v = f.get(*made.component);
-            bool unset = false;
-            if (auto* o = std::get_if<GameObject*>(&v)) unset = !*o;
-            if (auto* c = std::get_if<Component*>(&v)) unset = !*c;
-            if (auto* list = std::get_if<std::vector<GameObject*>>(&v))
-                unset = list->empty() || std::find(list->begin(), list->end(), nullptr) != list->end();
-            if (auto* list = std::get_if<std::vector<Component*>>(&v))
-                unset = list->empty() || std::find(list->begin(), list->end(), nullptr) != list->end();
-            if (unset)
-                at.fail(f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList
-                            ? "must list at least one object, and no null"
-                            : "must be set; the component cannot work without it");
-        }
     }
 
     void resolve(PendingRef& ref) {
@@ -294,7 +294,6 @@ private:
     std::string file_;
     std::vector<PendingRef> refs_;
     std::vector<GameObject*> roots_;
-    std::vector<Made> made_;
 };
 
 std::string lineColumn(const std::string& text, std::size_t byte) {

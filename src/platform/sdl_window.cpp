@@ -319,21 +319,8 @@ bool Window::pollEvents(Scene& scene) {
 }
 
 void Window::pressButtons(Scene& scene) {
-    if (input_.pointerEdges().empty()) return;
-    layoutWidgets(scene, float(drawableWidth_), float(drawableHeight_), layout_);
-    for (const SdlInput::PointerEdge& edge : input_.pointerEdges()) {
-        GameObject* under = layout_.buttonAt(edge.position);
-        if (edge.down) {
-            heldButton_ = under;
-            continue;
-        }
-        // Compared by address only: the held object may be gone by now.
-        bool same = under && under == heldButton_;
-        heldButton_ = nullptr;
-        if (!same) continue;
-        scene.press(*under);
-        layoutWidgets(scene, float(drawableWidth_), float(drawableHeight_), layout_);  // the press may change panels
-    }
+    scene.setScreenSize({float(drawableWidth_), float(drawableHeight_)});
+    buttons_.apply(scene, input_.state(), float(drawableWidth_), float(drawableHeight_));
 }
 
 void Window::toggleFullscreen() {
@@ -383,7 +370,7 @@ void Window::draw(const Scene& scene) {
     const FrameInput& in = input_.input();
     bool mouseHere = SDL_GetMouseFocus() == window_;
     if (mouseHere || in.pointerHeld) pointer.hovered = layout_.buttonAt(in.pointerPosition);
-    pointer.held = in.pointerHeld ? heldButton_ : nullptr;
+    pointer.held = in.pointerHeld ? buttons_.held() : nullptr;
     ui_.draw(layout_, w, h, pointer);
     if (overlay_) {
         float pixelScale = windowWidth_ > 0 ? float(w) / float(windowWidth_) : 1;

@@ -17,7 +17,8 @@
 // A pointer press presses a button on release: the pointer must go down and
 // come up on the same interactable button (a drag off it cancels), the way
 // desktop and phone buttons behave; the press goes through Scene::press,
-// exactly as a scripted `click` does, before the frame runs.
+// exactly as a scripted `click` does, before the frame runs, and the game
+// never sees a press that landed on a button (PointerButtons).
 
 #include <cstdint>
 #include <deque>
@@ -125,7 +126,7 @@ private:
 
     SdlInput input_;
     WidgetLayout layout_;
-    const GameObject* heldButton_ = nullptr;
+    PointerButtons buttons_;
     GlRenderer renderer_;
     GlUi ui_;
     DrawStats stats_;

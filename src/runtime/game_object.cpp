@@ -30,8 +30,11 @@ void GameObject::hierarchyChanged() {
 }
 
 void GameObject::refreshActive(bool parentActive) {
+    bool was = activeInHierarchy_;
     activeInHierarchy_ = !destroyed_ && activeSelf_ && parentActive;
     if (activeInHierarchy_) everActive_ = true;
+    if (was != activeInHierarchy_)
+        for (auto& c : components_) scene_->componentChanged(*c);
     for (GameObject* child : children_) child->refreshActive(activeInHierarchy_);
 }
 
@@ -101,6 +104,7 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     auto owned = type.create();
     Component* c = owned.get();
     c->object_ = this;
+    c->order_ = scene_->nextOrder_++;
     components_.push_back(std::move(owned));
     scene_->components_.push_back(c);
     if (activeInHierarchy_ && !scene_->loading()) scene_->awakeComponent(*c);

@@ -103,6 +103,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
+    bool freeing_ = false;  // in the scene's current freeing pass
     bool everActive_ = false;
     bool persistent_ = false;
     GameObject* parent_ = nullptr;

@@ -49,8 +49,7 @@ struct FieldInfo {
     std::function<Value(const Component&)> get;
     // Returns false when the value does not fit (a component of another type).
     std::function<bool(Component&, const Value&)> set;
-    // The scene must set it: the loader refuses a null reference, an empty
-    // list or a list holding null.
+    // A reference the scene must set: loading fails when it is left empty.
     bool required = false;
 };
 
@@ -87,6 +86,10 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
     std::vector<ClassValueInfo> classValues;
+    // Whether the type overrides the per-frame and per-fixed-step hooks: the
+    // scene keeps only such components on its hook lists, so a frame costs
+    // what is active and hooked, not everything loaded.
+    bool updates = false, fixedUpdates = false;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     bool hasOperation(std::string_view op) const { return operations.find(op) != operations.end(); }
@@ -154,7 +157,7 @@ struct TypeInfo::Builder {
         return std::move(*this);
     }
 
-    // Marks the field declared last as one the scene must set (see FieldInfo::required).
+    // Marks the field declared last as one the scene must set.
     Builder&& required() && {
         info.fields.back().required = true;
         return std::move(*this);
@@ -185,6 +188,9 @@ TypeInfo::Builder<T> TypeInfo::describe(std::string typeName) {
     Builder<T> b;
     b.info.name = std::move(typeName);
     if constexpr (!std::is_abstract_v<T>) b.info.create = [] { return std::make_unique<T>(); };
+    // An override is a member of T (or of a base between T and Component).
+    b.info.updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    b.info.fixedUpdates = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
     return b;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <sstream>
+#include <utility>
 
 #include "runtime/links.h"
 #include "runtime/physics.h"
@@ -72,8 +73,8 @@ Scene::~Scene() {
     for (auto& slot : routines_)
         if (slot->handle) slot->handle.destroy();
     routines_.clear();
-    // Free children before parents so components never see a dead parent.
-    while (!roots_.empty()) freeObject(roots_.back());
+    for (GameObject* root : roots_) markDestroyed(root);
+    freeDestroyed();
 }
 
 // --- objects ----------------------------------------------------------------
@@ -89,16 +90,21 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
 }
 
 void Scene::destroy(GameObject* object) {
-    if (!object || object->destroyed_) return;
+    if (markDestroyed(object)) endRoutinesOfInactive();
+}
+
+bool Scene::markDestroyed(GameObject* object) {
+    if (!object || object->destroyed_) return false;
     std::vector<GameObject*> subtree;
     collect(object, subtree);
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
         o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) componentChanged(*c);
         if (selection_ == o) selection_ = nullptr;
     }
-    endRoutinesOfInactive();
     destroyed_.push_back(object);
+    return true;
 }
 
 void Scene::keepAcrossLoads(GameObject* object) {
@@ -107,8 +113,15 @@ void Scene::keepAcrossLoads(GameObject* object) {
 }
 
 void Scene::collect(GameObject* object, std::vector<GameObject*>& out) const {
-    out.push_back(object);
-    for (GameObject* child : object->children_) collect(child, out);
+    // Depth first, parents before children, without recursion: a hierarchy
+    // built by code has no depth limit.
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        out.push_back(o);
+        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    }
 }
 
 std::vector<GameObject*> Scene::allObjects() const {
@@ -198,35 +211,47 @@ void Scene::runPendingStarts() {
             continue;
         }
         c->started_ = true;
+        componentChanged(*c);
         c->start();
     }
 }
 
-void Scene::freeObject(GameObject* object) {
-    for (GameObject* child : std::vector<GameObject*>(object->children_)) freeObject(child);
-    for (auto& c : object->components_) c->onDestroy();
-    if (services_.tweens) services_.tweens->forget(*object);
-    if (selection_ == object) selection_ = nullptr;
-    auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
-    std::erase_if(components_, [object](Component* c) { return c->object_ == object; });
-    std::erase_if(pendingStart_, [object](Component* c) { return c->object_ == object; });
-    std::erase_if(routines_, [object](const std::unique_ptr<RoutineSlot>& s) {
-        if (s->owner->object_ != object) return false;
-        if (s->handle && !s->running) s->handle.destroy();
-        return !s->running;
-    });
-    std::erase_if(objects_, [object](const std::unique_ptr<GameObject>& o) { return o.get() == object; });
-}
-
+// Frees everything destroyed so far with one pass over each list, so that
+// a scene change or a failed load costs time in proportion to the scene.
 void Scene::freeDestroyed() {
+    // A component's onDestroy may destroy more; those go in the next round.
     while (!destroyed_.empty()) {
-        GameObject* object = destroyed_.back();
-        destroyed_.pop_back();
-        // An ancestor may have been freed already, taking this one with it.
-        bool stillHere = std::any_of(objects_.begin(), objects_.end(),
-                                     [object](const auto& o) { return o.get() == object; });
-        if (stillHere) freeObject(object);
+        std::vector<GameObject*> doomed;
+        for (GameObject* top : std::exchange(destroyed_, {})) collect(top, doomed);
+        // An object destroyed before its ancestor was is listed twice.
+        std::erase_if(doomed, [](GameObject* o) { return std::exchange(o->freeing_, true); });
+        // Reversed, the list has every child before its parent: components
+        // never see a dead parent.
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+            GameObject* object = *it;
+            for (auto& c : object->components_) c->onDestroy();
+            if (services_.tweens) services_.tweens->forget(*object);
+            if (selection_ == object) selection_ = nullptr;
+        }
+        const auto freeing = [](const GameObject* o) { return o->freeing_; };
+        std::vector<GameObject*> parents;
+        bool fromRoots = false;
+        for (GameObject* o : doomed) {
+            if (!o->parent_) fromRoots = true;
+            else if (!o->parent_->freeing_) parents.push_back(o->parent_);
+        }
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        for (GameObject* p : parents) std::erase_if(p->children_, freeing);
+        if (fromRoots) std::erase_if(roots_, freeing);
+        std::erase_if(components_, [](Component* c) { return c->object_->freeing_; });
+        std::erase_if(pendingStart_, [](Component* c) { return c->object_->freeing_; });
+        std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) {
+            if (!s->owner->object_->freeing_) return false;
+            if (s->handle && !s->running) s->handle.destroy();
+            return !s->running;
+        });
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->freeing_; });
     }
 }
 
@@ -238,8 +263,9 @@ void Scene::setGame(GameManifest manifest, SceneBuilder* builder) {
 }
 
 void Scene::unloadScene() {
-    for (GameObject* root : std::vector<GameObject*>(roots_))
-        if (!root->persistent_) destroy(root);
+    for (GameObject* root : roots_)
+        if (!root->persistent_) markDestroyed(root);
+    endRoutinesOfInactive();
     freeDestroyed();
     selection_ = nullptr;
 }
@@ -286,13 +312,21 @@ void Scene::requestLoad(int index) {
 
 // --- frame loop -------------------------------------------------------------
 
+void Scene::setInput(const FrameInput& input) {
+    input_ = input.forGame();
+    inputFresh_ = true;
+}
+
 void Scene::frame(float dt) {
-    auto t0 = Clock::now();
+    const auto stamp = [this] { return timing_ ? Clock::now() : Clock::time_point{}; };
+    auto t0 = stamp();
     stats_ = {};
     inFrame_ = true;
     dt = std::clamp(dt, 0.0f, kMaxFrameStep);
     deltaTime_ = dt;
     time_ += dt;
+
+    if (std::exchange(inputFresh_, false)) fixedInput_.latch(input_);
 
     // Fixed steps.
     accumulator_ += dt;
@@ -300,33 +334,28 @@ void Scene::frame(float dt) {
         accumulator_ -= kFixedStep;
         ++stats_.fixedSteps;
         inFixedStep_ = true;
-        auto a = Clock::now();
+        auto a = stamp();
         runPendingStarts();
         if (services_.physics) services_.physics->enterNewPairs(*this);
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-        }
-        auto b = Clock::now();
+        runHook(fixedList_, &Component::fixedUpdate);
+        auto b = stamp();
         if (services_.physics) services_.physics->step(*this, kFixedStep);
-        auto c = Clock::now();
+        auto c = stamp();
         inFixedStep_ = false;
+        fixedInput_.clearEdges();  // seen once, by this step
         stats_.fixedUpdate += micros(a, b);
         stats_.physics += micros(b, c);
     }
 
     // Updates.
-    auto t1 = Clock::now();
+    auto t1 = stamp();
     runPendingStarts();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
-    }
-    auto t2 = Clock::now();
+    runHook(updateList_, &Component::update);
+    auto t2 = stamp();
     resumeRoutines();
-    auto t3 = Clock::now();
+    auto t3 = stamp();
     if (services_.tweens) services_.tweens->advance(*this, dt);
-    auto t4 = Clock::now();
+    auto t4 = stamp();
 
     std::erase_if(debugLines_, [this](const DebugLine& l) { return l.until < time_; });
     freeDestroyed();
@@ -335,7 +364,7 @@ void Scene::frame(float dt) {
         std::string error;
         if (!loadNow(next, error)) log("scene load failed: " + error);
     }
-    auto t5 = Clock::now();
+    auto t5 = stamp();
     stats_.update = micros(t1, t2);
     stats_.routines = micros(t2, t3);
     stats_.tweens = micros(t3, t4);
@@ -343,6 +372,48 @@ void Scene::frame(float dt) {
     stats_.total = micros(t0, t5);
     inFrame_ = false;
     ++frameIndex_;
+}
+
+// --- hook lists -------------------------------------------------------------
+
+void Scene::place(HookList& list, Component& c, bool& onList, bool belongs) {
+    if (onList == belongs) return;
+    onList = belongs;
+    auto at = std::lower_bound(list.items.begin(), list.items.end(), c.order_,
+                               [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+    if (belongs)
+        list.items.insert(at, &c);
+    else
+        list.items.erase(at);
+    ++list.version;
+}
+
+void Scene::componentChanged(Component& c) {
+    bool runs = c.started_ && c.enabled_ && c.object_->activeInHierarchy_;
+    const TypeInfo& type = c.type();
+    if (type.updates) place(updateList_, c, c.onUpdateList_, runs);
+    if (type.fixedUpdates) place(fixedList_, c, c.onFixedList_, runs);
+}
+
+void Scene::runHook(HookList& list, void (Component::*hook)()) {
+    // A hook may switch components on or off, or start new ones: after any
+    // change the walk goes on with the first listed component after the
+    // one just called, as a walk of the whole scene checking flags would.
+    std::size_t i = 0;
+    while (i < list.items.size()) {
+        Component* c = list.items[i];
+        std::uint64_t version = list.version;
+        (c->*hook)();
+        if (list.version == version) {
+            ++i;
+            continue;
+        }
+        std::uint64_t done = c->order_;
+        i = static_cast<std::size_t>(
+            std::upper_bound(list.items.begin(), list.items.end(), done,
+                             [](std::uint64_t order, const Component* x) { return order < x->order_; }) -
+            list.items.begin());
+    }
 }
 
 // --- routines ---------------------------------------------------------------

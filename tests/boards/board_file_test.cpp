@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "block/board_file.h"
 
 using namespace tumble::board;
@@ -51,9 +54,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"hints taller than the board", kHeader + "board:\noSoH\nhints:\n...*\n*...\n",
                   "levels/x.txt:7:1: the hints grid has more rows (2) than the board (1)"},
         ErrorCase{"hints first", kHeader + "hints:\n*\nboard:\noSH\n",
-                  "levels/x.txt:3:1: \"hints:\" before the \"board:\" section"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+                  "levels/x.txt:3:1: \"hints:\" before the \"board:\" section"},
+        ErrorCase{"too wide", kHeader + "board:\noSH\n" + std::string(101, 'o') + "\n",
+                  "levels/x.txt:5:101: the row is 101 columns wide; a board has at most 100"},
+        ErrorCase{"too tall", kHeader + "board:\noSH\n" + [] {
+                      std::string rows;
+                      for (int i = 0; i < 100; ++i) rows += "o\n";
+                      return rows;
+                  }(),
+                  "levels/x.txt:104:1: the board has more than 100 rows; a board has at most 100"}),
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
@@ -75,6 +86,38 @@ TEST(BoardFile, TopRowIsFarSideAndColumnsRunRight) {
     EXPECT_FALSE(b.hintAt({0, 2}));
     EXPECT_EQ(b.name, "Test");
     EXPECT_EQ(b.teaches, "testing");
+}
+
+// Spaces are void: padding rows with them, past the board's width or not,
+// changes nothing (it once wrote past the row, into the next one or off the grid).
+TEST(BoardFile, TrailingSpacesAreVoid) {
+    const std::vector<std::string> rows{".oo.", "oHoo", "oSo.", "oooo"};
+    const std::string hints = "hints:\n....\n.*..\n";
+    auto boardOf = [&](const std::vector<std::string>& grid) {
+        std::string text = kHeader + "board:\n";
+        for (const std::string& r : grid) text += r + "\n";
+        Board b;
+        std::string error;
+        EXPECT_TRUE(parseBoard(text + hints, "t", b, error)) << error;
+        return b;
+    };
+    const Board plain = boardOf(rows);
+    const struct {
+        const char* what;
+        std::vector<int> padded;
+        std::size_t spaces;
+    } cases[] = {
+        {"first row", {0}, 40}, {"two rows", {1, 2}, 3}, {"every row", {0, 1, 2, 3}, 1}, {"last row", {3}, 200},
+    };
+    for (const auto& c : cases) {
+        auto grid = rows;
+        for (int r : c.padded) grid[static_cast<std::size_t>(r)] += std::string(c.spaces, ' ');
+        Board b = boardOf(grid);
+        EXPECT_EQ(b.width, plain.width) << c.what;
+        EXPECT_EQ(b.height, plain.height) << c.what;
+        EXPECT_EQ(b.cells, plain.cells) << c.what;
+        EXPECT_EQ(b.hints, plain.hints) << c.what;
+    }
 }
 
 TEST(BoardFile, EverySymbolOfTheLegend) {
@@ -130,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "slide tile at (3, 1) next to a fall points at the hole (a falling block could reach it)"},
         LayoutCase{"slides that turn", "oooooooo\noSo>vHoo\noooooooo\nooooooo\nhints:\n*.......\n",
                    "slide tile at (3, 2) pushes onto a slide tile of another direction"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"hidden after the reveal", "Sohh\n", {0, 0, Axis::X, Form::Long, true}, Move::Right,
                  Outcome::Rest, up(2, 0, Form::Long, true), {}},
         StepCase{"wall before the reveal", "SoWo\n", alongX(0, 0), Move::Right, Outcome::Fall, {}, {}}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"hidden tiles without the trigger", "oooo\nSooo\nhhhh\nooHo\n", -1, ""},
         SolveCase{"back from the trigger", "oooo\nSooT\nhhhh\nooHo\n", 8, "R R L U R D L D"},
         SolveCase{"reveal opens the way", "ooooo\nSooTo\nhh.hh\nhh.hh\noHooo\n", 7, "R R D R D L L"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

@@ -19,12 +19,10 @@ struct Refused {
 
 const Refused kRefused[] = {
     {"pivotMissing", R"([{"name": "Block", "components": [{"type": "PlayerMovement"}]}])",
-     "object 'Block': component 'PlayerMovement': field 'pivotObject': must be set; the component cannot work "
-     "without it"},
+     "object 'Block': component 'PlayerMovement': field 'pivotObject': must name an object"},
     {"pivotNull",
      R"([{"name": "Block", "components": [{"type": "PlayerMovement", "fields": {"pivotObject": null}}]}])",
-     "object 'Block': component 'PlayerMovement': field 'pivotObject': must be set; the component cannot work "
-     "without it"},
+     "object 'Block': component 'PlayerMovement': field 'pivotObject': must name an object"},
     {"levelsMissing", R"([{"name": "Canvas", "children": [{"name": "Flow", "components": [{"type": "GM"}]}]}])",
      "object 'Canvas/Flow': component 'GM': field 'levels': must list at least one object, and no null"},
     {"levelsEmpty", R"([{"name": "Canvas", "components": [{"type": "GM", "fields": {"levels": []}}]}])",
@@ -35,7 +33,7 @@ const Refused kRefused[] = {
     {"keeperWithoutSpare",
      R"([{"name": "L", "children": [{"name": "Course"}, {"name": "End"}, {"name": "Block", "components": [
          {"type": "BlockKeeper", "fields": {"level": "L", "course": "L/Course", "endMarker": "L/End"}}]}]}])",
-     "object 'L/Block': component 'BlockKeeper': field 'spare': must be set; the component cannot work without it"},
+     "object 'L/Block': component 'BlockKeeper': field 'spare': must name an object"},
 };
 
 TEST(SceneChecks, UnsetRequiredFieldsFailTheLoad) {

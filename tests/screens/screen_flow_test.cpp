@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       w.press(w.nextBtn);
                   },
                   false, true, false, false, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(LevelSelection, AFreshStoreGivesButtonOneWhiteAndTheRestGrey) {
     BlockWorld w;

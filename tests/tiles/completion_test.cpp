@@ -49,7 +49,7 @@ TEST_P(Sink, FortyFramesOfSinkingThenTheLevelCompletePanel) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, Sink,
                          ::testing::Values(SinkCase{"sixty", 1.0f / 60.0f, 43}, SinkCase{"thirty", 1.0f / 30.0f, 42}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Completion, LeavesEveryLevelAndTheBlockOffAndShowsTheFinishedLevel) {
     BlockWorld w;

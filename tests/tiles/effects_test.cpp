@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, Resize,
                                            ResizeCase{"downWhenShrunk", "ScaleDown", true, 1.0f, 0.5f},
                                            ResizeCase{"upFromShrunk", "ScaleUp", true, 2.0f, 1.0f},
                                            ResizeCase{"upWhenNormal", "ScaleUp", false, 2.0f, 1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Resize, StopsEveryTweenInTheSceneAtItsEnd) {
     for (const char* tag : {"ScaleDown", "ScaleUp"}) {
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SlideCase{"lowerCaseName", "left", {3, 1, 5}, {3, 1, 5}},
                       SlideCase{"emptyName", "", {3, 1, 5}, {3, 1, 5}},
                       SlideCase{"noChild", nullptr, {3, 1, 5}, {3, 1, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Slide, ATileWithoutAChildSaysSo) {
     BlockWorld w;

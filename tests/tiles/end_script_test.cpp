@@ -58,9 +58,9 @@ struct MarkerWorld {
         return b;
     }
     void frame() { scene->frame(kFrame); }
-    int logs(const std::string& text) const {
+    int logs(const std::string& line) const {
         int n = 0;
-        for (auto& l : trace.lines) n += l.kind == "log" && l.text == text;
+        for (auto& l : trace.lines) n += l.kind == "log" && l.text == line;
         return n;
     }
 };

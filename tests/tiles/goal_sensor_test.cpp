@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, HoleForm,
                          ::testing::Values(HoleCase{"normal", 2.0f, true}, HoleCase{"long", 2.7f, true},
                                            HoleCase{"justShort", 1.99f, false}, HoleCase{"shrunk", 1.0f, false},
                                            HoleCase{"three", 3.0f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GoalSensor, AFallingBlockThatDropsThroughTheHoleDoesNotWin) {
     BlockWorld w;

@@ -171,12 +171,13 @@ TEST(Window, PointerPressesButtonsOnReleaseOverTheSameButton) {
         const char* downOn;
         const char* upOn;
         bool pings;
+        bool gameSeesIt;  // a press on an enabled button is the button's alone
     } cases[] = {
-        {"click on the button", "Canvas/Panel/Go", "Canvas/Panel/Go", true},
-        {"click on its label passes to the button", "Canvas/Panel/Go/Label", "Canvas/Panel/Go", true},
-        {"not interactable", "Canvas/Panel/Locked", "Canvas/Panel/Locked", false},
-        {"dragged off before release", "Canvas/Panel/Go", "Canvas/Title", false},
-        {"pressed elsewhere, released on it", "Canvas/Title", "Canvas/Panel/Go", false},
+        {"click on the button", "Canvas/Panel/Go", "Canvas/Panel/Go", true, false},
+        {"click on its label passes to the button", "Canvas/Panel/Go/Label", "Canvas/Panel/Go", true, false},
+        {"not interactable", "Canvas/Panel/Locked", "Canvas/Panel/Locked", false, true},
+        {"dragged off before release", "Canvas/Panel/Go", "Canvas/Title", false, false},
+        {"pressed elsewhere, released on it", "Canvas/Title", "Canvas/Panel/Go", false, true},
     };
     Harness h;
     OPEN_OR_SKIP(h, "play");
@@ -184,6 +185,7 @@ TEST(Window, PointerPressesButtonsOnReleaseOverTheSameButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::size_t before = logged(h, "ping").size();
+        std::size_t downs = logged(h, "pointer down").size(), ups = logged(h, "pointer up").size();
         pushMouse(h, SDL_MOUSEBUTTONDOWN, rectOf(h, c.downOn).center());
         h.frame();
         pushMouse(h, SDL_MOUSEMOTION, rectOf(h, c.upOn).center());
@@ -191,6 +193,8 @@ TEST(Window, PointerPressesButtonsOnReleaseOverTheSameButton) {
         h.frame();
         h.frame();
         EXPECT_EQ(logged(h, "ping").size() - before, c.pings ? 1u : 0u);
+        EXPECT_EQ(logged(h, "pointer down").size() - downs, c.gameSeesIt ? 1u : 0u);
+        EXPECT_EQ(logged(h, "pointer up").size() - ups, c.gameSeesIt ? 1u : 0u);
     }
     EXPECT_EQ(h.scene().currentSelection(), h.scene().find("Canvas/Panel/Go"));
 }
@@ -226,6 +230,7 @@ TEST(Window, HeldArrowKeysReachTheGame) {
 TEST(Window, TouchesArriveWithTheirPhasesAndPixelPositions) {
     Harness h;
     OPEN_OR_SKIP(h, "play");
+    window_fixture::KeepFocus focus;
     h.frames(1);
     float w = float(h.window.drawableWidth()), hh = float(h.window.drawableHeight());
     auto at = [&](float x, float y) {
@@ -263,6 +268,7 @@ TEST(Window, TouchesArriveWithTheirPhasesAndPixelPositions) {
 TEST(Window, AMouseDragIsOneSyntheticTouchAndOnePointer) {
     Harness h;
     OPEN_OR_SKIP(h, "play");
+    window_fixture::KeepFocus focus;
     h.frames(1);
     std::size_t first = h.trace.lines.size();
     pushMouse(h, SDL_MOUSEBUTTONDOWN, {100, 300});

@@ -1,0 +1,3 @@
+// A game file climbing out of its include root.
+#include "runtime/scene.h"
+#include "../../../../src/platform/bullet_physics.h"

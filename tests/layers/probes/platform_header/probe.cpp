@@ -1,0 +1,2 @@
+// A game file reaching for a backend.
+#include "platform/bullet_physics.h"
