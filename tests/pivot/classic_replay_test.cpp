@@ -46,14 +46,25 @@ public:
         now("key-up Space");
         frame += 3;
     }
-    // A drag across the middle of the screen, then its roll's whole second.
+    // A drag across the middle of the screen (the mouse, or a finger), then
+    // its roll's whole second.
     void drag(char d) {
         int dx = d == 'R' ? 240 : d == 'L' ? -240 : 0, dy = d == 'F' ? 240 : d == 'B' ? -240 : 0;
-        now("pointer-down 540 900");
-        frame += 3;
-        now("pointer-up " + std::to_string(540 + dx) + " " + std::to_string(900 + dy));
+        std::string to = std::to_string(540 + dx) + " " + std::to_string(900 + dy);
+        if (finger) {
+            now("touch-begin 1 540 900");
+            frame += 2;
+            now("touch-move 1 " + to);
+            frame += 1;
+            now("touch-end 1");
+        } else {
+            now("pointer-down 540 900");
+            frame += 3;
+            now("pointer-up " + to);
+        }
         frame += 64;
     }
+    bool finger = false;
     void dump() {
         now("dump");
         frame += 1;
@@ -156,6 +167,21 @@ TEST(ClassicGame, EveryCourseFromStartToEndAndStartAgain) {
     EXPECT_FALSE(shown(again, "Canvas/End"));
     EXPECT_FALSE(shown(again, "Level1"));
     EXPECT_EQ(again.at("classValues").at("GM").at("currentLevel"), last) << "kept across the reload";
+}
+
+TEST(ClassicGame, AFingerPlaysTheFirstCourse) {
+    Script s;
+    s.finger = true;
+    s.click("Canvas/Start/Button");
+    s.click("Canvas/Start/Continue/Button");
+    const std::string first = courses().at(0);
+    for (char d : first) s.drag(d);
+    s.frame += 160;
+    s.dump();
+    Played p = run(s);
+    ASSERT_EQ(p.dumps.size(), 1u) << p.err;
+    EXPECT_TRUE(shown(p.dumps[0], "Canvas/NextLevel"));
+    EXPECT_EQ(p.count("log the block fell off the course"), 0);
 }
 
 // A wrong drag on the first course: the block falls, comes back on the
