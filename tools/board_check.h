@@ -33,6 +33,14 @@ FolderReport checkFolder(const std::filesystem::path& dir);
 // One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the exit status.
 int printReport(const FolderReport& report, std::ostream& out, std::ostream& err);
 
+// Where the hint digits of a board stray from its solution: digits 1..k each
+// once, without gaps, and the solution's block covers the cell of digit 1,
+// then later (or at once) the cell of digit 2, and so on. Empty when they trace it.
+std::vector<std::string> hintPathProblems(const board::Board& board, const solver::Solution& solution);
+// A hints grid whose digits 1..9 trace the solution (at most nine marks,
+// spread along it, the last on the hole), as the board file writes it.
+std::string hintGridFor(const board::Board& board, const solver::Solution& solution);
+
 // The board files of a folder in level order.
 std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir);
 

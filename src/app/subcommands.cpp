@@ -12,6 +12,7 @@ namespace {
 
 std::string solveFile;
 bool solveStates = false;
+bool solveHints = false;
 std::string checkDir;
 
 const char* axisName(solver::Axis a) { return a == solver::Axis::Y ? "upright" : a == solver::Axis::X ? "along x" : "along z"; }
@@ -56,6 +57,7 @@ int runSolve(const std::string& file) {
     }
     std::cout << solver::movesText(s.moves) << '\n' << s.moves.size() << '\n';
     if (solveStates) printStates(b, s);
+    if (solveHints) std::cout << "hints:\n" << check::hintGridFor(b, s);
     return 0;
 }
 
@@ -65,6 +67,7 @@ void addSubcommands(CLI::App& cli) {
     CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length");
     solve->add_option("FILE", solveFile, "board file (levels/block/NN.txt)")->required();
     solve->add_flag("--states", solveStates, "then print where the block lies after each move");
+    solve->add_flag("--hints", solveHints, "then print a hints grid whose digits trace the solution");
     CLI::App* check =
         cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable");
     check->add_option("DIR", checkDir, "folder of board files (levels/block)")->required();

@@ -302,3 +302,10 @@ TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+// The boards after the first sixteen, replayed the same way.
+INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::Range(17, 41), [](const auto& testCase) {
+    return "Board" + std::to_string(testCase.param);
+});
+}  // namespace
