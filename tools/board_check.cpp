@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/app.h"
+#include "runtime/text.h"
+
 namespace tumble::check {
 
 std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir) {
@@ -24,6 +27,7 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
         r.problems.push_back(error);
         return r;
     }
+    r.readable = true;
     for (const std::string& p : board::layoutProblems(b)) r.problems.push_back(label + ": " + p);
     r.solution = solver::solve(b);
     if (!r.solution.found)
@@ -58,15 +62,19 @@ FolderReport checkFolder(const std::filesystem::path& dir) {
 }
 
 int printReport(const FolderReport& report, std::ostream& out, std::ostream& err) {
-    for (const std::string& p : report.problems) err << p << '\n';
+    bool badInput = false;
+    for (const std::string& p : report.problems) err << oneLine(p) << '\n';
     for (const BoardReport& b : report.boards) {
         if (b.ok)
             out << b.label << ": ok, " << b.solution.moves.size() << " moves (" << b.solution.statesExplored
                 << " states)\n";
         else
-            for (const std::string& p : b.problems) err << p << '\n';
+            for (const std::string& p : b.problems) err << oneLine(p) << '\n';
+        badInput = badInput || !b.readable;
     }
-    return report.ok ? 0 : 1;
+    // Same statuses as the game: a file it cannot take is bad input.
+    if (badInput || !report.problems.empty()) return kExitBadInput;
+    return report.ok ? kExitOk : kExitFailure;
 }
 
 }  // namespace tumble::check

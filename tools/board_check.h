@@ -16,6 +16,7 @@ namespace tumble::check {
 struct BoardReport {
     std::string label;
     bool ok = false;
+    bool readable = false;  // read and parsed; the problems are of layout or solution
     std::vector<std::string> problems;  // empty when ok
     solver::Solution solution;
 };
@@ -30,7 +31,9 @@ struct FolderReport {
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label);
 // Checks every *.txt board of a folder, in file-name order.
 FolderReport checkFolder(const std::filesystem::path& dir);
-// One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the exit status.
+// One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the
+// exit status: 0 all good, 1 a board breaks a rule or has no solution, 2 a
+// board cannot be read or parsed, or the folder is not one of boards.
 int printReport(const FolderReport& report, std::ostream& out, std::ostream& err);
 
 // The board files of a folder in level order.

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/app.h"
 #include "board_check.h"
+#include "runtime/text.h"
 #include "solver.h"
 
 namespace tumble {
@@ -46,13 +48,13 @@ int runSolve(const std::string& file) {
     board::Board b;
     std::string error;
     if (!board::readBoardFile(file, file, b, error)) {
-        std::cerr << error << '\n';
-        return 1;
+        std::cerr << oneLine(error) << '\n';
+        return kExitBadInput;
     }
     solver::Solution s = solver::solve(b);
     if (!s.found) {
         std::cerr << file << ": no solution (" << s.statesExplored << " states reachable, none wins)\n";
-        return 1;
+        return kExitFailure;
     }
     std::cout << solver::movesText(s.moves) << '\n' << s.moves.size() << '\n';
     if (solveStates) printStates(b, s);
@@ -62,11 +64,16 @@ int runSolve(const std::string& file) {
 }  // namespace
 
 void addSubcommands(CLI::App& cli) {
-    CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length");
+    // Exit status of both: 0 ok, 1 a well-formed board without a solution
+    // (or, for check, breaking a layout rule), 2 a board or folder that
+    // cannot be read or parsed, as the game exits on a bad file.
+    CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length "
+                                                  "(exit 1: no solution, 2: bad board file)");
     solve->add_option("FILE", solveFile, "board file (levels/block/NN.txt)")->required();
     solve->add_flag("--states", solveStates, "then print where the block lies after each move");
     CLI::App* check =
-        cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable");
+        cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable "
+                                    "(exit 1: a board breaks a rule or has no solution, 2: a bad board file or folder)");
     check->add_option("DIR", checkDir, "folder of board files (levels/block)")->required();
 }
 

@@ -49,6 +49,14 @@ struct FieldInfo {
     std::function<Value(const Component&)> get;
     // Returns false when the value does not fit (a component of another type).
     std::function<bool(Component&, const Value&)> set;
+    // Object and object-list fields: what each named object must carry (a
+    // Level, a Button...), checked at load. Empty: any object will do.
+    // (A function: type tables refer to each other, and are built on first use.)
+    const TypeInfo& (*needsType)() = nullptr;
+    std::function<bool(const Component&)> needs;
+    // String fields that name an operation: the object field whose object
+    // must have it. Checked at load.
+    std::string operationOn;
 };
 
 struct ClassValueInfo {
@@ -148,6 +156,22 @@ struct TypeInfo::Builder {
             };
         }
         info.fields.push_back(std::move(f));
+        return std::move(*this);
+    }
+
+    // The objects the field just declared names must each carry an N.
+    template <class N>
+    Builder&& needs() && {
+        FieldInfo& f = info.fields.back();
+        f.needsType = &N::typeInfo;
+        f.needs = [](const Component& c) { return dynamic_cast<const N*>(&c) != nullptr; };
+        return std::move(*this);
+    }
+
+    // The string field just declared names an operation of the object that
+    // field `targetField` names.
+    Builder&& operationOn(std::string targetField) && {
+        info.fields.back().operationOn = std::move(targetField);
         return std::move(*this);
     }
 

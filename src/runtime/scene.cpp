@@ -8,6 +8,7 @@
 
 #include "runtime/links.h"
 #include "runtime/physics.h"
+#include "runtime/text.h"
 #include "runtime/widgets.h"
 
 namespace tumble {
@@ -463,11 +464,19 @@ bool Scene::press(GameObject& object) {
 }
 
 void Scene::trace(std::string_view kind, std::string_view text) {
-    if (services_.trace) services_.trace->event(frameIndex_, kind, text);
+    if (!services_.trace) return;
+    // One event a line: names and texts from files may hold line breaks.
+    bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (plain)
+        services_.trace->event(frameIndex_, kind, text);
+    else
+        services_.trace->event(frameIndex_, kind, oneLine(text));
 }
 
 void Scene::log(std::string_view text) {
-    recentLog_.emplace_back(text);
+    recentLog_.push_back(oneLine(text));
     if (recentLog_.size() > kRecentLogLines) recentLog_.pop_front();
     trace("log", text);
 }
