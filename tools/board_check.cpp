@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/app.h"
+#include "paint_solver.h"
 #include "runtime/text.h"
 
 namespace tumble::check {
@@ -18,21 +19,126 @@ std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir) 
     return files;
 }
 
+namespace {
+
+std::string where(board::Pos p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")"; }
+
+// Where the block lies after each move of the solution.
+std::vector<solver::State> pathOf(const board::Board& b, const solver::Solution& s) {
+    std::vector<solver::State> path;
+    solver::State at = solver::startState(b);
+    for (solver::Move m : s.moves) {
+        at = solver::step(b, at, m).next;
+        path.push_back(at);
+    }
+    return path;
+}
+
+bool covers(const solver::State& s, board::Pos p) {
+    for (board::Pos c : solver::covered(s))
+        if (c == p) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> hintPathProblems(const board::Board& b, const solver::Solution& s) {
+    std::vector<std::string> problems;
+    std::vector<std::vector<board::Pos>> cells(10);
+    for (int z = 0; z < b.height; ++z)
+        for (int x = 0; x < b.width; ++x)
+            if (int d = b.hintDigitAt({x, z})) cells[static_cast<std::size_t>(d)].push_back({x, z});
+    int highest = 0;
+    for (int d = 1; d <= 9; ++d)
+        if (!cells[static_cast<std::size_t>(d)].empty()) highest = d;
+    for (int d = 1; d <= highest; ++d) {
+        const auto& at = cells[static_cast<std::size_t>(d)];
+        if (at.empty()) problems.push_back("hint digit " + std::to_string(d) + " is missing (digits run 1, 2, 3, ... without gaps)");
+        if (at.size() > 1) problems.push_back("hint digit " + std::to_string(d) + " marks more than one cell");
+    }
+    if (!problems.empty() || !s.found) return problems;
+    std::vector<solver::State> path = pathOf(b, s);
+    std::size_t from = 0;
+    for (int d = 1; d <= highest; ++d) {
+        board::Pos p = cells[static_cast<std::size_t>(d)].front();
+        std::size_t i = from;
+        while (i < path.size() && !covers(path[i], p)) ++i;
+        if (i == path.size()) {
+            problems.push_back("hint digit " + std::to_string(d) + " at " + where(p) +
+                               " is not on the solution's path" +
+                               (d > 1 ? " after digit " + std::to_string(d - 1) : std::string()) + " (" +
+                               solver::movesText(s.moves) + ")");
+            break;
+        }
+        from = i;
+    }
+    return problems;
+}
+
+std::string hintGridFor(const board::Board& b, const solver::Solution& s) {
+    std::vector<char> grid(static_cast<std::size_t>(b.width * b.height), '.');
+    std::vector<solver::State> path = pathOf(b, s);
+    const std::size_t marks = std::min<std::size_t>(9, path.size());
+    char digit = '1';
+    std::size_t last = 0;
+    for (std::size_t k = 1; k <= marks; ++k) {
+        // Evenly along the path, never before the previous mark; skip cells already marked.
+        std::size_t i = std::max(last, (k * path.size() + marks - 1) / marks - 1);
+        for (; i < path.size(); ++i) {
+            board::Pos p = solver::covered(path[i]).front();
+            char& cell = grid[static_cast<std::size_t>(p.z * b.width + p.x)];
+            if (cell != '.') continue;
+            cell = digit++;
+            last = i;
+            break;
+        }
+    }
+    std::string out;
+    for (int z = b.height - 1; z >= 0; --z) {
+        out.append(grid.begin() + z * b.width, grid.begin() + (z + 1) * b.width);
+        out += '\n';
+    }
+    return out;
+}
+
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label) {
     BoardReport r;
     r.label = label;
+    std::string error, text;
+    if (!paint::readText(file, label, text, error)) {
+        r.problems.push_back(error);
+        return r;
+    }
+    if (paint::isPaintBoard(text)) {
+        paint::Board p;
+        if (!paint::parseBoard(text, label, p, error)) {
+            r.problems.push_back(error);
+            return r;
+        }
+        r.readable = true;
+        paintsolver::Solution s = paintsolver::solve(p);
+        r.length = s.moves.size();
+        r.states = s.statesExplored;
+        if (!s.found)
+            r.problems.push_back(label + ": no solution (" + std::to_string(s.statesExplored) +
+                                 " states reachable, none eats all the paint)");
+        r.ok = r.problems.empty();
+        return r;
+    }
     board::Board b;
-    std::string error;
-    if (!board::readBoardFile(file, label, b, error)) {
+    if (!board::parseBoard(text, label, b, error)) {
         r.problems.push_back(error);
         return r;
     }
     r.readable = true;
     for (const std::string& p : board::layoutProblems(b)) r.problems.push_back(label + ": " + p);
     r.solution = solver::solve(b);
+    r.length = r.solution.moves.size();
+    r.states = r.solution.statesExplored;
     if (!r.solution.found)
         r.problems.push_back(label + ": no solution (" + std::to_string(r.solution.statesExplored) +
                              " states reachable, none wins)");
+    for (const std::string& p : hintPathProblems(b, r.solution)) r.problems.push_back(label + ": " + p);
     r.ok = r.problems.empty();
     return r;
 }
@@ -66,8 +172,7 @@ int printReport(const FolderReport& report, std::ostream& out, std::ostream& err
     for (const std::string& p : report.problems) err << oneLine(p) << '\n';
     for (const BoardReport& b : report.boards) {
         if (b.ok)
-            out << b.label << ": ok, " << b.solution.moves.size() << " moves (" << b.solution.statesExplored
-                << " states)\n";
+            out << b.label << ": ok, " << b.length << " moves (" << b.states << " states)\n";
         else
             for (const std::string& p : b.problems) err << oneLine(p) << '\n';
         badInput = badInput || !b.readable;

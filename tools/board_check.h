@@ -18,7 +18,9 @@ struct BoardReport {
     bool ok = false;
     bool readable = false;  // read and parsed; the problems are of layout or solution
     std::vector<std::string> problems;  // empty when ok
-    solver::Solution solution;
+    solver::Solution solution;  // of a rolling-block board
+    std::size_t length = 0;     // moves of the shortest solution, either kind of board
+    std::size_t states = 0;     // states the solver explored
 };
 
 struct FolderReport {
@@ -27,7 +29,8 @@ struct FolderReport {
     std::vector<BoardReport> boards;
 };
 
-// Checks one board file; `label` names it in messages.
+// Checks one board file, rolling-block or paint (a paint board's grid
+// follows "paint:"); `label` names it in messages.
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label);
 // Checks every *.txt board of a folder, in file-name order.
 FolderReport checkFolder(const std::filesystem::path& dir);
@@ -35,6 +38,14 @@ FolderReport checkFolder(const std::filesystem::path& dir);
 // exit status: 0 all good, 1 a board breaks a rule or has no solution, 2 a
 // board cannot be read or parsed, or the folder is not one of boards.
 int printReport(const FolderReport& report, std::ostream& out, std::ostream& err);
+
+// Where the hint digits of a board stray from its solution: digits 1..k each
+// once, without gaps, and the solution's block covers the cell of digit 1,
+// then later (or at once) the cell of digit 2, and so on. Empty when they trace it.
+std::vector<std::string> hintPathProblems(const board::Board& board, const solver::Solution& solution);
+// A hints grid whose digits 1..9 trace the solution (at most nine marks,
+// spread along it, the last on the hole), as the board file writes it.
+std::string hintGridFor(const board::Board& board, const solver::Solution& solution);
 
 // The board files of a folder in level order.
 std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir);

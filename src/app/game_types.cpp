@@ -1,6 +1,9 @@
 #include "app/app.h"
 #include "block/block_types.h"
 #include "block/board_expander.h"
+#include "paint/paint_expander.h"
+#include "paint/paint_types.h"
+#include "platform/grid_cubes.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/builtin_types.h"
 #include "screens/screens_types.h"
@@ -13,8 +16,13 @@ void registerAllTypes(TypeRegistry& registry) {
     registerBlockTypes(registry);
     registerTilesTypes(registry);
     registerScreensTypes(registry);
+    registerPaintTypes(registry);
+    registry.add(GridCubes::typeInfo());
 }
 
-void registerExpanders(JsonSceneLoader& loader) { loader.addExpander("board", board::expandBoard); }
+void registerExpanders(JsonSceneLoader& loader) {
+    loader.addExpander("board", board::expandBoard);
+    loader.addExpander("paint", paint::expandBoard);
+}
 
 }  // namespace tumble

@@ -35,12 +35,6 @@ constexpr std::array<EventSyntax, 13> kEvents = {{
     {"quit", ScriptEvent::Kind::Quit, EventSyntax::None},
 }};
 
-Touch* findTouch(FrameInput& input, int id) {
-    for (Touch& t : input.touches)
-        if (t.id == id) return &t;
-    return nullptr;
-}
-
 }  // namespace
 
 bool parseInputScript(const std::string& text, const std::string& label, std::vector<ScriptEvent>& events,
@@ -108,35 +102,14 @@ void applyInputEvent(const ScriptEvent& e, FrameInput& input) {
     switch (e.kind) {
         case K::KeyDown: input.pressKey(e.key); break;
         case K::KeyUp: input.releaseKey(e.key); break;
-        case K::PointerDown:
-            input.pointerHeld = true;
-            input.pointerWentDown = true;
-            input.pointerPosition = e.position;
-            break;
-        case K::PointerMove: input.pointerPosition = e.position; break;
-        case K::PointerUp:
-            input.pointerHeld = false;
-            input.pointerWentUp = true;
-            input.pointerPosition = e.position;
-            break;
-        case K::TouchBegin:
-            input.touches.push_back({e.touchId, TouchPhase::Began, e.position});
-            break;
-        case K::TouchMove:
-            if (Touch* t = findTouch(input, e.touchId)) {
-                t->phase = TouchPhase::Moved;
-                t->position = e.position;
-            }
-            break;
-        case K::TouchStationary:
-            if (Touch* t = findTouch(input, e.touchId)) t->phase = TouchPhase::Stationary;
-            break;
-        case K::TouchEnd:
-            if (Touch* t = findTouch(input, e.touchId)) t->phase = TouchPhase::Ended;
-            break;
-        case K::TouchCancel:
-            if (Touch* t = findTouch(input, e.touchId)) t->phase = TouchPhase::Canceled;
-            break;
+        case K::PointerDown: input.pressPointer(e.position); break;
+        case K::PointerMove: input.movePointer(e.position); break;
+        case K::PointerUp: input.releasePointer(e.position); break;
+        case K::TouchBegin: input.beginTouch(e.touchId, e.position); break;
+        case K::TouchMove: input.setTouchPhase(e.touchId, TouchPhase::Moved, e.position); break;
+        case K::TouchStationary: input.setTouchPhase(e.touchId, TouchPhase::Stationary); break;
+        case K::TouchEnd: input.setTouchPhase(e.touchId, TouchPhase::Ended); break;
+        case K::TouchCancel: input.setTouchPhase(e.touchId, TouchPhase::Canceled); break;
         default: break;
     }
 }
@@ -154,6 +127,7 @@ bool readInputScript(const std::string& file, std::vector<ScriptEvent>& events, 
 
 bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& input, std::string& error) {
     after_.clear();
+    const std::size_t firstEdge = input.pointerEdges.size();
     for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
         const ScriptEvent& e = events_[next_];
         switch (e.kind) {
@@ -171,6 +145,8 @@ bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& inp
             default: applyInputEvent(e, input);
         }
     }
+    // Scripted presses work buttons as a person's would (in the window, on its screen).
+    buttons_.apply(scene, input, scene.screenSize().x, scene.screenSize().y, firstEdge);
     return true;
 }
 

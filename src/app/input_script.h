@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/widget_layout.h"
 #include "runtime/input.h"
 
 namespace tumble {
@@ -44,8 +45,10 @@ class TypeRegistry;
 
 // Plays a script into the frames of a run, headless or windowed: before frame
 // f its input events go to the frame's input and its clicks press buttons
-// (between frames, as a person's would); after the frame its dumps are
-// written and a quit is reported.
+// (between frames, as a person's would); a pointer (or first touch) that
+// goes down and up on a button presses it too, on the scene's screen size
+// (headless: Scene::kHeadlessScreen). After the frame its dumps are written
+// and a quit is reported.
 class ScriptPlayer {
 public:
     ScriptPlayer(std::vector<ScriptEvent> events, std::string label)
@@ -60,6 +63,7 @@ private:
     std::string label_;
     std::size_t next_ = 0;
     std::vector<const ScriptEvent*> after_;
+    PointerButtons buttons_;
 };
 
 }  // namespace tumble

@@ -43,6 +43,7 @@ private:
 // The frame loop. Returns an exit status.
 int play(const AppOptions& options, Session& session, Window& window, ScriptPlayer& script, bool scripted) {
     Scene& scene = *session.scene;
+    scene.setTiming(true);  // the F3 overlay shows each phase's time
     long long frames = options.frames;
     if (!options.screenshot.empty()) frames = std::max(1LL, frames >= 0 ? frames : kScreenshotFrames);
     using Clock = std::chrono::steady_clock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "block/board_file.h"
 #include "block/breakable.h"
@@ -92,6 +93,29 @@ void arrow(Scene& scene, GameObject& tile, Cell c) {
     visual(*head, kArrow, {alongX ? 0.14f : 0.32f, 0.03f, alongX ? 0.32f : 0.14f}, {0, 0.015f, 0});
 }
 
+// A hint digit drawn flat on its tile in seven segments, its top toward +z
+// (the far side of the screen), so the marks read 1, 2, 3 along the way.
+void digitMark(Scene& scene, GameObject& mark, int digit) {
+    // Segments a (top), b (top right), c (bottom right), d (bottom), e (bottom left), f (top left), g (middle).
+    static const char* kLit[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    constexpr float kHalfW = 0.16f, kHalfH = 0.26f, kBar = 0.07f;
+    struct Segment {
+        char name;
+        float x, z;
+        bool across;  // along x
+    };
+    const Segment segments[] = {{'a', 0, kHalfH, true},       {'b', kHalfW, kHalfH / 2, false},
+                                {'c', kHalfW, -kHalfH / 2, false}, {'d', 0, -kHalfH, true},
+                                {'e', -kHalfW, -kHalfH / 2, false}, {'f', -kHalfW, kHalfH / 2, false},
+                                {'g', 0, 0, true}};
+    for (const Segment& seg : segments) {
+        if (!std::strchr(kLit[digit % 10], seg.name)) continue;
+        GameObject* bar = child(scene, mark, std::string("Segment ") + seg.name, {seg.x, 0, seg.z});
+        Vec3 size = seg.across ? Vec3{2 * kHalfW + kBar, 0.04f, kBar} : Vec3{kBar, 0.04f, kHalfH + kBar};
+        visual(*bar, kHint, size, {0, 0.02f, 0});
+    }
+}
+
 // The level's own camera, framing the whole board on the game's portrait
 // screen: the renderer takes the first active camera in scene order, so while
 // the level is shown its camera comes before the scene's menu camera.
@@ -160,8 +184,12 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
             Vec3 at = local(p);
             if (b.hintAt(p)) {
                 GameObject* mark = child(scene, *hints, cellName("Hint", p), at + Vec3{0, 0.01f, 0});
-                mark->setLocalRotation(Quat::euler({0, 45, 0}));
-                visual(*mark, kHint, {0.3f, 0.04f, 0.3f}, {0, 0.02f, 0});
+                if (int digit = b.hintDigitAt(p)) {
+                    digitMark(scene, *mark, digit);
+                } else {
+                    mark->setLocalRotation(Quat::euler({0, 45, 0}));
+                    visual(*mark, kHint, {0.3f, 0.04f, 0.3f}, {0, 0.02f, 0});
+                }
                 mark->setActive(false);
                 hintMarks.push_back(mark);
             }

@@ -180,6 +180,7 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
     if (b.width == 0) return fail(boardKeyword, 1, "the board grid is empty");
     b.cells.assign(static_cast<std::size_t>(b.width * b.height), Cell::Void);
     b.hints.assign(b.cells.size(), false);
+    b.hintDigits.assign(b.cells.size(), 0);
 
     int starts = 0, holes = 0, exits = 0;
     for (int row = 0; row < b.height; ++row) {
@@ -216,6 +217,7 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
             if (b.at(p) == Cell::Void)
                 return fail(g.line, static_cast<int>(col) + 1, "hint mark " + quoted(s) + " over a void cell");
             b.hints[static_cast<std::size_t>(z * b.width) + col] = true;
+            if (s != '*') b.hintDigits[static_cast<std::size_t>(z * b.width) + col] = s - '0';
         }
     }
 

@@ -15,7 +15,9 @@
 // legend is in levels/block/README.md and in `symbolName` below. Lines
 // starting with '#' are comments; the "name:" and "teaches:" comments make
 // the header. The hints grid, if any, lies over the board grid: '*' or a digit
-// marks a hint cell, '.' or a space marks none.
+// marks a hint cell, '.' or a space marks none. Digits 1, 2, 3, ... give the
+// order in which the solution passes the marked cells (the checker holds the
+// boards to it); '*' marks a cell without an order.
 
 #include <filesystem>
 #include <optional>
@@ -72,12 +74,14 @@ struct Board {
     int width = 0, height = 0;
     std::vector<Cell> cells;  // index z * width + x
     std::vector<bool> hints;  // same layout
+    std::vector<int> hintDigits;  // same layout: 1-9 for a digit mark, 0 for '*' or none
     Pos start, hole;
     std::optional<Pos> exit;
 
     bool inside(Pos p) const { return p.x >= 0 && p.z >= 0 && p.x < width && p.z < height; }
     Cell at(Pos p) const { return inside(p) ? cells[static_cast<std::size_t>(p.z * width + p.x)] : Cell::Void; }
     bool hintAt(Pos p) const { return inside(p) && hints[static_cast<std::size_t>(p.z * width + p.x)]; }
+    int hintDigitAt(Pos p) const { return inside(p) ? hintDigits[static_cast<std::size_t>(p.z * width + p.x)] : 0; }
     int count(Cell c) const;
 };
 

@@ -1,5 +1,7 @@
 #include "block/player.h"
 
+#include <algorithm>
+
 #include "block/level.h"
 #include "runtime/audio.h"
 #include "runtime/game_object.h"
@@ -52,6 +54,8 @@ bool isPivot(const RollRule& rule, Vec3 block, Vec3 marker) {
 // The swipe table: the first rule that holds wins, so a 45-degree swipe is
 // horizontal. `diffPos` is press minus release, so a pointer moved left gives x > 0.
 constexpr float kSwipeBand = 0.75f;
+// The shortest swipe, as a share of the screen's shorter side.
+constexpr float kDeadZone = 0.03f;
 
 }  // namespace
 
@@ -64,6 +68,7 @@ const TypeInfo& Player::typeInfo() {
                                      .field("startRot", &Player::startRot)
                                      .field("readyTurn", &Player::readyTurn)
                                      .field("speed", &Player::speed)
+                                     .atLeast(1)  // 0 never turns, below 0 spins for ever
                                      .field("turningPoints", &Player::turningPoints)
                                      .field("dying", &Player::dying)
                                      .field("fSpeed", &Player::fSpeed)
@@ -97,7 +102,7 @@ void Player::start() {
 // --- input ------------------------------------------------------------------
 
 void Player::fixedUpdate() {
-    if (!readyTurn || Win::winning) return;
+    if (!readyTurn || Win::winning) return Swipe(false);
     const FrameInput& in = input();
     if (in.key(Key::Up))
         startRoutine(Up());
@@ -108,15 +113,33 @@ void Player::fixedUpdate() {
     else if (in.key(Key::Left))
         startRoutine(Left());
     else
-        Swipe();
+        return Swipe(true);
+    Swipe(false);
 }
 
-void Player::Swipe() {
-    const FrameInput& in = input();
-    if (in.pointerWentDown) downPos = {in.pointerPosition.x, in.pointerPosition.y, 0};
-    if (!in.pointerWentUp) return;
-    upPos = {in.pointerPosition.x, in.pointerPosition.y, 0};
-    diffPos = (downPos - upPos).normalized();
+void Player::Swipe(bool mayRoll) {
+    // A press is recorded whenever the pointer goes down, rolling or not, so
+    // a swipe begun during a roll is measured from its own start. Each
+    // release is measured from its own press; the first one that makes a
+    // swipe starts the roll, whose first step shuts the gate for the rest.
+    for (const PointerEdge& edge : input().pointerEdges) {
+        if (edge.down) {
+            downPos = {edge.position.x, edge.position.y, 0};
+            continue;
+        }
+        if (!mayRoll || !readyTurn) continue;
+        downPos = {edge.pressedAt.x, edge.pressedAt.y, 0};
+        upPos = {edge.position.x, edge.position.y, 0};
+        SwipeFrom(downPos, upPos);
+    }
+}
+
+void Player::SwipeFrom(Vec3 press, Vec3 release) {
+    const Vec3 drag = press - release;
+    diffPos = drag.normalized();
+    // A tap wobbles by a few pixels; only a drag past the dead zone is a swipe.
+    const Vec2 screen = scene().screenSize();
+    if (drag.length() < kDeadZone * std::min(screen.x, screen.y)) return;
 
     const float x = diffPos.x, y = diffPos.y;
     const bool flatY = -kSwipeBand < y && y < kSwipeBand;

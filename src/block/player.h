@@ -61,7 +61,9 @@ public:
     bool isDying() const { return dying; }
 
 private:
-    void Swipe();
+    // Records presses; with `mayRoll`, a release makes a swipe.
+    void Swipe(bool mayRoll);
+    void SwipeFrom(Vec3 press, Vec3 release);
     Routine Up();
     Routine Down();
     Routine Right();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "runtime/game_object.h"
 #include "runtime/text.h"
+#include "runtime/widgets.h"
 
 namespace tumble {
 
@@ -136,6 +138,7 @@ public:
             where.fail("expected an \"objects\" array");
         for (const json& entry : root["objects"]) object(entry, nullptr, "");
         for (PendingRef& ref : refs_) resolve(ref);
+        for (GameObject* top : roots_) checkRequired(*top, top->name());
         for (const auto& [c, at] : built_) checkOperations(*c, at);
     }
 
@@ -232,6 +235,39 @@ private:
         if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_}, error)) where.fail(error);
     }
 
+    // References a component cannot do without, left empty by the file (or
+    // by an expander), and numbers below their field's least value: one
+    // message naming the object, component and field.
+    void checkRequired(GameObject& o, const std::string& path) {
+        for (auto& c : o.components())
+            for (const FieldInfo& f : c->type().fields) {
+                if (f.minimum) checkMinimum(*c, f, path);
+                if (!f.required) continue;
+                Value v = f.get(*c);
+                bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
+                             (f.kind == FieldKind::Object && !std::get<GameObject*>(v));
+                if (empty) {
+                    std::string what = f.kind == FieldKind::ComponentRef && f.refType
+                                           ? "must name an object with a " + f.refType->name + " component"
+                                           : "must name an object";
+                    Context{file_, path, c->type().name, f.name}.fail(what);
+                }
+            }
+        for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name());
+    }
+
+    void checkMinimum(const Component& c, const FieldInfo& f, const std::string& path) {
+        Value v = f.get(c);
+        double value = 0;
+        if (auto* i = std::get_if<int>(&v)) value = *i;
+        else if (auto* x = std::get_if<float>(&v)) value = *x;
+        else return;
+        if (value >= *f.minimum) return;
+        char text[96];
+        std::snprintf(text, sizeof text, "must be at least %g, got %g", *f.minimum, value);
+        Context{file_, path, c.type().name, f.name}.fail(text);
+    }
+
     GameObject* target(const json& j, const Context& where) {
         if (j.is_null()) return nullptr;
         if (!j.is_string()) where.fail("expected an object path or null, got " + describe(j));
@@ -247,6 +283,11 @@ private:
     // An object named by a field that needs something of it (a Level, a Button...).
     GameObject* targetFor(const FieldInfo& field, const json& j, const Context& where) {
         GameObject* o = target(j, where);
+        if (o && field.panel) {
+            bool inCanvas = false;
+            for (GameObject* up = o->parent(); up && !inCanvas; up = up->parent()) inCanvas = up->getComponent<Canvas>();
+            if (!inCanvas) where.fail("object '" + o->path() + "' is not a panel (an object inside the canvas)");
+        }
         if (!o || !field.needs) return o;
         for (auto& c : o->components())
             if (field.needs(*c)) return o;

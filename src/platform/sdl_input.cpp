@@ -42,9 +42,8 @@ Vec2 SdlInput::touchPixels(float x, float y) const {
 
 void SdlInput::beginFrame() {
     input_ = input_.carriedOver();
-    edges_.clear();
-    if (pendingPointerMove_) input_.pointerPosition = *std::exchange(pendingPointerMove_, std::nullopt);
-    if (pendingPointerUp_) pointerUp(*std::exchange(pendingPointerUp_, std::nullopt));
+    if (pendingPointerMove_) input_.movePointer(*std::exchange(pendingPointerMove_, std::nullopt));
+    if (pendingPointerUp_) input_.releasePointer(*std::exchange(pendingPointerUp_, std::nullopt));
     // Fingers whose Ended/Canceled showed last frame are gone from input_ now.
     std::erase_if(fingers_, [this](const Finger& f) { return f.queue.empty() && !touch(f.id); });
     for (Finger& f : fingers_) {
@@ -55,11 +54,7 @@ void SdlInput::beginFrame() {
     }
 }
 
-Touch* SdlInput::touch(int id) {
-    for (Touch& t : input_.touches)
-        if (t.id == id) return &t;
-    return nullptr;
-}
+Touch* SdlInput::touch(int id) { return input_.touch(id); }
 
 int SdlInput::freeTouchId() const {
     for (int id = 0;; ++id) {
@@ -80,42 +75,22 @@ SdlInput::Finger* SdlInput::findFinger(SDL_TouchID device, SDL_FingerID finger) 
     return nullptr;
 }
 
-void SdlInput::pointerDown(Vec2 position) {
-    input_.pointerHeld = true;
-    input_.pointerWentDown = true;
-    input_.pointerPosition = position;
-    edges_.push_back({true, position});
-}
-
-void SdlInput::pointerUp(Vec2 position) {
-    input_.pointerHeld = false;
-    input_.pointerWentUp = true;
-    input_.pointerPosition = position;
-    edges_.push_back({false, position});
-}
-
-void SdlInput::fingerDown(SDL_TouchID device, SDL_FingerID finger, Vec2 position, bool primary) {
+void SdlInput::fingerDown(SDL_TouchID device, SDL_FingerID finger, Vec2 position) {
     Finger f;
     f.device = device;
     f.finger = finger;
-    f.id = device == SDL_MOUSE_TOUCHID && finger == kMouseTouchId ? kMouseTouchId : freeTouchId();
-    f.primary = primary;
+    bool mouse = device == SDL_MOUSE_TOUCHID && finger == kMouseTouchId;
+    f.id = mouse ? kMouseTouchId : freeTouchId();
     f.position = position;
-    input_.touches.push_back({f.id, TouchPhase::Began, position});
-    if (primary) pointerDown(position);
+    // The mouse already drives the pointer; its touch must not do it twice.
+    input_.beginTouch(f.id, position, !mouse);
     fingers_.push_back(std::move(f));
 }
 
 void SdlInput::applyPhase(Finger& f, TouchPhase phase, Vec2 position) {
-    Touch* t = touch(f.id);
-    if (!t) return;
-    t->phase = phase;
-    t->position = position;
+    if (!touch(f.id)) return;
     f.position = position;
-    if (!f.primary) return;
-    if (phase == TouchPhase::Moved) input_.pointerPosition = position;
-    if (phase == TouchPhase::Ended) pointerUp(position);
-    if (phase == TouchPhase::Canceled) input_.pointerHeld = false;
+    input_.setTouchPhase(f.id, phase, position);
 }
 
 void SdlInput::fingerEvent(Finger& f, TouchPhase phase, Vec2 position) {
@@ -160,7 +135,7 @@ void SdlInput::handle(const SDL_Event& e) {
             // In the frame of a press the pointer stays where it went down, so a
             // swipe made between two frames still has its length.
             if (input_.pointerWentDown && input_.pointerHeld) pendingPointerMove_ = p;
-            else if (!pendingPointerUp_) input_.pointerPosition = p;
+            else if (!pendingPointerUp_) input_.movePointer(p);
             if (Finger* f = findFinger(SDL_MOUSE_TOUCHID, kMouseTouchId)) fingerEvent(*f, TouchPhase::Moved, p);
             break;
         }
@@ -168,8 +143,8 @@ void SdlInput::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (input_.pointerHeld || pendingPointerUp_) break;
             Vec2 p = mousePixels(e.button.x, e.button.y);
-            pointerDown(p);
-            if (!findFinger(SDL_MOUSE_TOUCHID, kMouseTouchId)) fingerDown(SDL_MOUSE_TOUCHID, kMouseTouchId, p, false);
+            input_.pressPointer(p);
+            if (!findFinger(SDL_MOUSE_TOUCHID, kMouseTouchId)) fingerDown(SDL_MOUSE_TOUCHID, kMouseTouchId, p);
             break;
         }
         case SDL_MOUSEBUTTONUP: {
@@ -177,7 +152,7 @@ void SdlInput::handle(const SDL_Event& e) {
             Vec2 p = mousePixels(e.button.x, e.button.y);
             if (input_.pointerHeld && !pendingPointerUp_) {
                 if (input_.pointerWentDown) pendingPointerUp_ = p;  // let the press show for one frame
-                else pointerUp(p);
+                else input_.releasePointer(p);
             }
             if (Finger* f = findFinger(SDL_MOUSE_TOUCHID, kMouseTouchId)) fingerEvent(*f, TouchPhase::Ended, p);
             break;
@@ -185,11 +160,7 @@ void SdlInput::handle(const SDL_Event& e) {
         case SDL_FINGERDOWN: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             if (findFinger(e.tfinger.touchId, e.tfinger.fingerId)) break;
-            bool anyReal = std::any_of(fingers_.begin(), fingers_.end(), [this](Finger& f) {
-                return f.id != kMouseTouchId && findFinger(f.device, f.finger) == &f;
-            });
-            bool primary = !anyReal && !input_.pointerHeld;
-            fingerDown(e.tfinger.touchId, e.tfinger.fingerId, touchPixels(e.tfinger.x, e.tfinger.y), primary);
+            fingerDown(e.tfinger.touchId, e.tfinger.fingerId, touchPixels(e.tfinger.x, e.tfinger.y));
             break;
         }
         case SDL_FINGERMOTION:

@@ -6,7 +6,8 @@
 // swipe distances are in the same units as the picture.
 //
 // The pointer is mouse button 0, or the first real touch (the one that went
-// down while no other finger was on the screen). A left-button drag also
+// down while no other finger was on the screen; the rule is FrameInput's,
+// shared with scripted touches). A left-button drag also
 // drives one synthetic touch with id kMouseTouchId that never feeds the
 // pointer again. SDL's own mouse events made from touches (SDL_TOUCH_MOUSEID)
 // and touch events made from the mouse (SDL_MOUSE_TOUCHID) are ignored, so
@@ -36,11 +37,6 @@ class SdlInput {
 public:
     static constexpr int kMouseTouchId = -1;
 
-    struct PointerEdge {
-        bool down = false;  // false: released
-        Vec2 position;
-    };
-
     // The window's size in points and its drawable size in pixels.
     void setViewport(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
     // Starts the next frame: per-frame edges clear, held keys and the pointer
@@ -54,14 +50,13 @@ public:
     // The same, for scripted events applied on top of what SDL delivered.
     FrameInput& state() { return input_; }
     // The pointer's presses and releases in this frame, in order (buttons use them).
-    const std::vector<PointerEdge>& pointerEdges() const { return edges_; }
+    const std::vector<PointerEdge>& pointerEdges() const { return input_.pointerEdges; }
 
 private:
     struct Finger {
         SDL_TouchID device = 0;
         SDL_FingerID finger = 0;
         int id = 0;
-        bool primary = false;
         Vec2 position;
         std::deque<std::pair<TouchPhase, Vec2>> queue;  // phases waiting for later frames
     };
@@ -71,14 +66,11 @@ private:
     int freeTouchId() const;
     Touch* touch(int id);
     Finger* findFinger(SDL_TouchID device, SDL_FingerID finger);
-    void fingerDown(SDL_TouchID device, SDL_FingerID finger, Vec2 position, bool primary);
+    void fingerDown(SDL_TouchID device, SDL_FingerID finger, Vec2 position);
     void fingerEvent(Finger& f, TouchPhase phase, Vec2 position);
     void applyPhase(Finger& f, TouchPhase phase, Vec2 position);
-    void pointerDown(Vec2 position);
-    void pointerUp(Vec2 position);
 
     FrameInput input_;
-    std::vector<PointerEdge> edges_;
     std::vector<Finger> fingers_;
     std::optional<Vec2> pendingPointerUp_, pendingPointerMove_;
     int windowWidth_ = 1, windowHeight_ = 1, drawableWidth_ = 1, drawableHeight_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/input.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
 
@@ -88,6 +89,26 @@ GameObject* WidgetLayout::buttonAt(Vec2 p) const {
         return &b->gameObject();
     }
     return nullptr;
+}
+
+void PointerButtons::apply(Scene& scene, FrameInput& input, float width, float height, std::size_t from) {
+    if (from >= input.pointerEdges.size()) return;
+    layoutWidgets(scene, width, height, layout_);
+    for (std::size_t i = from; i < input.pointerEdges.size(); ++i) {
+        const PointerEdge edge = input.pointerEdges[i];
+        GameObject* under = layout_.buttonAt(edge.position);
+        if (edge.down) {
+            held_ = under;
+            if (under) input.givePressToButton(i);
+            continue;
+        }
+        // Compared by address only: the held object may be gone by now.
+        bool same = under && under == held_;
+        held_ = nullptr;
+        if (!same) continue;
+        scene.press(*under);
+        layoutWidgets(scene, width, height, layout_);  // the press may change panels
+    }
 }
 
 }  // namespace tumble

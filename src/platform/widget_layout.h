@@ -12,6 +12,7 @@
 // its parent's rect. Items come in drawing order (scene order, an object's
 // Image before its Text), so the last item under a point is the topmost.
 
+#include <cstddef>
 #include <vector>
 
 #include "runtime/math.h"
@@ -19,6 +20,7 @@
 namespace tumble {
 
 class Button;
+struct FrameInput;
 class GameObject;
 class Image;
 class Scene;
@@ -57,5 +59,23 @@ void layoutWidgets(const Scene& scene, float width, float height, WidgetLayout& 
 
 // The rect of one object (null when it is not under an active canvas), for tests and tools.
 bool widgetRect(const GameObject& object, float width, float height, PixelRect& out);
+
+// Buttons worked with the pointer, the way desktop and phone buttons behave,
+// one rule for the window and for scripted runs: a press that lands on an
+// enabled button belongs to that button (the game never sees the press or
+// its release), and the button is pressed through Scene::press when the
+// pointer comes up on it again; a drag off it cancels.
+class PointerButtons {
+public:
+    // Works through input.pointerEdges from index `from` on, on a screen of
+    // `width` x `height` pixels.
+    void apply(Scene& scene, FrameInput& input, float width, float height, std::size_t from = 0);
+    // The button the pointer went down on, while it is held.
+    const GameObject* held() const { return held_; }
+
+private:
+    const GameObject* held_ = nullptr;
+    WidgetLayout layout_;
+};
 
 }  // namespace tumble

@@ -9,6 +9,12 @@ Scene& Component::scene() const { return object_->scene(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (object_) scene().componentChanged(*this);
+}
+
 void Component::startRoutine(Routine routine) { scene().startRoutine(*this, std::move(routine)); }
 
 void Component::invoke(std::string_view op, double delay) { scene().invoke(*this, op, delay); }

@@ -10,6 +10,7 @@
 // yet still receives trigger contacts; components on inactive objects get
 // nothing.
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/reflect.h"
@@ -35,7 +36,7 @@ public:
     Scene& scene() const;
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
+    void setEnabled(bool on);
     // Enabled, and its object active in the hierarchy and not destroyed.
     bool isActiveAndEnabled() const;
 
@@ -63,10 +64,16 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // The engine's own components (colliders) follow their enabled,
+    // started and active-in-hierarchy flags here; called after any of them changed.
+    virtual void flagsChanged() {}
+
     GameObject* object_ = nullptr;
+    std::uint64_t order_ = 0;  // scene order: creation sequence
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool onUpdateList_ = false, onFixedList_ = false;
 };
 
 }  // namespace tumble

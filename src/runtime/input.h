@@ -2,6 +2,13 @@
 // The input of one frame, latched at the frame's start by a backend (the
 // window) or by a scripted input file (headless runs). Positions are pixels
 // from the bottom-left corner, y up.
+//
+// What a component sees through Component::input() depends on where it asks:
+// in update() it is this frame's input; in fixedUpdate() it is the same held
+// state with every edge (key went down/up, pointer press/release) since the
+// last fixed step that ran, so an edge made in a frame that runs no fixed
+// step reaches the next one, and no edge reaches two fixed steps. Touch
+// phases are this frame's in both; read touches in update().
 
 #include <array>
 #include <optional>
@@ -27,13 +34,35 @@ struct Touch {
     Vec2 position;
 };
 
+// One press or release of the primary pointer, where it happened.
+struct PointerEdge {
+    bool down = false;  // false: a release
+    Vec2 position;
+    // For a release: where its press went down (perhaps in an earlier frame).
+    Vec2 pressedAt;
+    // The press landed on a button (this edge, or the press this release
+    // ends): it belongs to the button, and the game never sees it.
+    bool onButton = false;
+};
+
 struct FrameInput {
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    static constexpr int kNoTouch = -1000000;
     std::array<bool, kKeys> held{}, wentDown{}, wentUp{};
 
     // The primary pointer: mouse button 0, or the first touch on a touch screen.
+    // `pointerWentDown` / `pointerWentUp` sum up `pointerEdges`, which keep
+    // each press and release in order with its own position (a fast flick
+    // can press and release within one frame).
     bool pointerHeld = false, pointerWentDown = false, pointerWentUp = false;
     Vec2 pointerPosition;
+    std::vector<PointerEdge> pointerEdges;
+    // Where the pointer went down last (kept across frames).
+    Vec2 pointerPressPosition;
+    // The touch that also acts as the pointer, or kNoTouch.
+    int pointerTouch = kNoTouch;
+    // The press under way belongs to a button (kept until its release).
+    bool pointerOnButton = false;
 
     std::vector<Touch> touches;
 
@@ -47,6 +76,32 @@ struct FrameInput {
     FrameInput carriedOver() const;
     void pressKey(Key k);
     void releaseKey(Key k);
+
+    void pressPointer(Vec2 position);
+    void movePointer(Vec2 position) { pointerPosition = position; }
+    void releasePointer(Vec2 position);
+    // The press at pointerEdges[edge] landed on a button: it and its release
+    // (in this frame or a later one) are the button's.
+    void givePressToButton(std::size_t edge);
+
+    // Touches. The first finger down while the pointer is up and no other
+    // finger is on the screen also acts as the pointer: its Began presses it,
+    // its moves move it, its Ended releases it, its Canceled lets go without a
+    // release. `mayBePointer` false: a touch that never drives the pointer
+    // (the window's mouse-made touch, when the mouse already does).
+    void beginTouch(int id, Vec2 position, bool mayBePointer = true);
+    // Moved, Stationary, Ended or Canceled for a touch on the screen; the
+    // position is kept for Stationary and Canceled. Unknown ids do nothing.
+    void setTouchPhase(int id, TouchPhase phase, Vec2 position);
+    void setTouchPhase(int id, TouchPhase phase);
+    Touch* touch(int id);
+
+    // The edges a game sees: everything but the presses that belong to buttons.
+    FrameInput forGame() const;
+    // Adds a later frame's edges to these and takes its held state (the view
+    // fixed steps see when frames ran no fixed step in between).
+    void latch(const FrameInput& later);
+    void clearEdges();
 };
 
 }  // namespace tumble

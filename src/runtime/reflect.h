@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -49,11 +50,18 @@ struct FieldInfo {
     std::function<Value(const Component&)> get;
     // Returns false when the value does not fit (a component of another type).
     std::function<bool(Component&, const Value&)> set;
+    // A reference the scene must set: loading fails when it is left empty.
+    bool required = false;
+    // A number field's smallest value: loading fails below it.
+    std::optional<double> minimum;
     // Object and object-list fields: what each named object must carry (a
     // Level, a Button...), checked at load. Empty: any object will do.
     // (A function: type tables refer to each other, and are built on first use.)
     const TypeInfo& (*needsType)() = nullptr;
     std::function<bool(const Component&)> needs;
+    // Object fields naming a panel: an object inside a canvas, never the
+    // canvas itself. Checked at load.
+    bool panel = false;
     // String fields that name an operation: the object field whose object
     // must have it. Checked at load.
     std::string operationOn;
@@ -92,6 +100,12 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
     std::vector<ClassValueInfo> classValues;
+    // Whether the type overrides the per-frame and per-fixed-step hooks: the
+    // scene keeps only such components on its hook lists, so a frame costs
+    // what is active and hooked, not everything loaded.
+    bool updates = false, fixedUpdates = false;
+    // A collider type (runtime/physics.h): the physics backend finds them without a cast.
+    bool isCollider = false;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     bool hasOperation(std::string_view op) const { return operations.find(op) != operations.end(); }
@@ -159,12 +173,30 @@ struct TypeInfo::Builder {
         return std::move(*this);
     }
 
+    // Marks the field declared last as one the scene must set.
+    Builder&& required() && {
+        info.fields.back().required = true;
+        return std::move(*this);
+    }
+
+    // The number field declared last must be at least `least` once the scene is loaded.
+    Builder&& atLeast(double least) && {
+        info.fields.back().minimum = least;
+        return std::move(*this);
+    }
+
     // The objects the field just declared names must each carry an N.
     template <class N>
     Builder&& needs() && {
         FieldInfo& f = info.fields.back();
         f.needsType = &N::typeInfo;
         f.needs = [](const Component& c) { return dynamic_cast<const N*>(&c) != nullptr; };
+        return std::move(*this);
+    }
+
+    // The object field just declared names a panel (an object under a canvas).
+    Builder&& panel() && {
+        info.fields.back().panel = true;
         return std::move(*this);
     }
 
@@ -200,6 +232,9 @@ TypeInfo::Builder<T> TypeInfo::describe(std::string typeName) {
     Builder<T> b;
     b.info.name = std::move(typeName);
     if constexpr (!std::is_abstract_v<T>) b.info.create = [] { return std::make_unique<T>(); };
+    // An override is a member of T (or of a base between T and Component).
+    b.info.updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    b.info.fixedUpdates = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
     return b;
 }
 

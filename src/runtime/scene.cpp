@@ -101,6 +101,7 @@ bool Scene::markDestroyed(GameObject* object) {
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
         o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) componentChanged(*c);
         if (selection_ == o) selection_ = nullptr;
     }
     destroyed_.push_back(object);
@@ -211,6 +212,7 @@ void Scene::runPendingStarts() {
             continue;
         }
         c->started_ = true;
+        componentChanged(*c);
         c->start();
     }
 }
@@ -311,13 +313,21 @@ void Scene::requestLoad(int index) {
 
 // --- frame loop -------------------------------------------------------------
 
+void Scene::setInput(const FrameInput& input) {
+    input_ = input.forGame();
+    inputFresh_ = true;
+}
+
 void Scene::frame(float dt) {
-    auto t0 = Clock::now();
+    const auto stamp = [this] { return timing_ ? Clock::now() : Clock::time_point{}; };
+    auto t0 = stamp();
     stats_ = {};
     inFrame_ = true;
     dt = std::clamp(dt, 0.0f, kMaxFrameStep);
     deltaTime_ = dt;
     time_ += dt;
+
+    if (std::exchange(inputFresh_, false)) fixedInput_.latch(input_);
 
     // Fixed steps.
     accumulator_ += dt;
@@ -325,33 +335,36 @@ void Scene::frame(float dt) {
         accumulator_ -= kFixedStep;
         ++stats_.fixedSteps;
         inFixedStep_ = true;
-        auto a = Clock::now();
+        auto a = stamp();
         runPendingStarts();
-        if (services_.physics) services_.physics->enterNewPairs(*this);
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        PhysicsWorld* physics = services_.physics;
+        if (physics) {
+            physics->overlaps(overlaps_);
+            contacts_.enterNew(*this, overlaps_);
         }
-        auto b = Clock::now();
-        if (services_.physics) services_.physics->step(*this, kFixedStep);
-        auto c = Clock::now();
+        runHook(fixedList_, &Component::fixedUpdate);
+        auto b = stamp();
+        if (physics) {
+            physics->step(kFixedStep);
+            physics->overlaps(overlaps_);
+            contacts_.afterStep(*this, overlaps_);
+        }
+        auto c = stamp();
         inFixedStep_ = false;
+        fixedInput_.clearEdges();  // seen once, by this step
         stats_.fixedUpdate += micros(a, b);
         stats_.physics += micros(b, c);
     }
 
     // Updates.
-    auto t1 = Clock::now();
+    auto t1 = stamp();
     runPendingStarts();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
-    }
-    auto t2 = Clock::now();
+    runHook(updateList_, &Component::update);
+    auto t2 = stamp();
     resumeRoutines();
-    auto t3 = Clock::now();
+    auto t3 = stamp();
     if (services_.tweens) services_.tweens->advance(*this, dt);
-    auto t4 = Clock::now();
+    auto t4 = stamp();
 
     std::erase_if(debugLines_, [this](const DebugLine& l) { return l.until < time_; });
     freeDestroyed();
@@ -360,7 +373,7 @@ void Scene::frame(float dt) {
         std::string error;
         if (!loadNow(next, error)) log("scene load failed: " + error);
     }
-    auto t5 = Clock::now();
+    auto t5 = stamp();
     stats_.update = micros(t1, t2);
     stats_.routines = micros(t2, t3);
     stats_.tweens = micros(t3, t4);
@@ -368,6 +381,49 @@ void Scene::frame(float dt) {
     stats_.total = micros(t0, t5);
     inFrame_ = false;
     ++frameIndex_;
+}
+
+// --- hook lists -------------------------------------------------------------
+
+void Scene::place(HookList& list, Component& c, bool& onList, bool belongs) {
+    if (onList == belongs) return;
+    onList = belongs;
+    auto at = std::lower_bound(list.items.begin(), list.items.end(), c.order_,
+                               [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+    if (belongs)
+        list.items.insert(at, &c);
+    else
+        list.items.erase(at);
+    ++list.version;
+}
+
+void Scene::componentChanged(Component& c) {
+    bool runs = c.started_ && c.enabled_ && c.object_->activeInHierarchy_;
+    const TypeInfo& type = c.type();
+    if (type.updates) place(updateList_, c, c.onUpdateList_, runs);
+    if (type.fixedUpdates) place(fixedList_, c, c.onFixedList_, runs);
+    c.flagsChanged();
+}
+
+void Scene::runHook(HookList& list, void (Component::*hook)()) {
+    // A hook may switch components on or off, or start new ones: after any
+    // change the walk goes on with the first listed component after the
+    // one just called, as a walk of the whole scene checking flags would.
+    std::size_t i = 0;
+    while (i < list.items.size()) {
+        Component* c = list.items[i];
+        std::uint64_t version = list.version;
+        (c->*hook)();
+        if (list.version == version) {
+            ++i;
+            continue;
+        }
+        std::uint64_t done = c->order_;
+        i = static_cast<std::size_t>(
+            std::upper_bound(list.items.begin(), list.items.end(), done,
+                             [](std::uint64_t order, const Component* x) { return order < x->order_; }) -
+            list.items.begin());
+    }
 }
 
 // --- routines ---------------------------------------------------------------

@@ -5,10 +5,12 @@
 // replaces its objects (except those kept across loads) at the end of a frame.
 //
 // One frame, in this order:
-//   1. input for the frame is latched (setInput, before frame());
+//   1. input for the frame is latched (setInput, before frame()); its edges
+//      also join those waiting for the next fixed step;
 //   2. fixed steps of 0.02 s while the accumulator lasts: Enter for pairs
 //      that poses set since the last step formed, fixedUpdate hooks, then
-//      physics (bodies move, trigger contacts are dispatched);
+//      physics (bodies move), then the step's trigger contacts (the rules
+//      are in runtime/contacts.h);
 //   3. update hooks;
 //   4. routines and delayed calls that are due resume;
 //   5. tweens advance;
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/contacts.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"
 #include "runtime/services.h"
@@ -31,8 +34,6 @@
 namespace tumble {
 
 class Button;
-
-enum class TriggerPhase { Enter, Stay, Exit };
 
 // The scene lists of each game; index 0 is the scene a game starts with.
 struct GameManifest {
@@ -116,8 +117,18 @@ public:
     void requestLoad(int index);
 
     // --- frame loop --------------------------------------------------------
-    void setInput(FrameInput input) { input_ = std::move(input); }
-    const FrameInput& input() const { return input_; }
+    // The input of the next frame (the last call before frame() counts).
+    // Presses that belong to buttons are taken out here.
+    void setInput(const FrameInput& input);
+    // In update() and elsewhere: this frame's input. Inside a fixed step: the
+    // held state with every edge since the last fixed step that ran (see
+    // runtime/input.h), so no edge is lost or seen by two fixed steps.
+    const FrameInput& input() const { return inFixedStep_ ? fixedInput_ : input_; }
+    // The screen in pixels, for sizes relative to it (a swipe's dead zone).
+    // Headless runs keep the notional portrait phone screen kHeadlessScreen.
+    static constexpr Vec2 kHeadlessScreen{1080, 1920};
+    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+    Vec2 screenSize() const { return screenSize_; }
     void frame(float dt);
     // The frame being run (0 for the first); events before it count as frame 0.
     std::int64_t frameIndex() const { return frameIndex_; }
@@ -126,7 +137,10 @@ public:
     // This frame's step, or the fixed step inside fixed steps.
     float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
     float fixedStep() const { return kFixedStep; }
+    // The last frame's fixed-step count, and its phase times while timing is on
+    // (off by default: headless runs skip the clock reads).
     const FrameStats& stats() const { return stats_; }
+    void setTiming(bool on) { timing_ = on; }
 
     // --- routines ----------------------------------------------------------
     void startRoutine(Component& owner, Routine routine);
@@ -136,6 +150,9 @@ public:
     // --- contacts, presses, output ------------------------------------------
     // Calls the trigger hook on every component of self's object (enabled or not).
     void dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase);
+    // The trigger pairs of this scene and their rules.
+    ContactTracker& contacts() { return contacts_; }
+    const ContactTracker& contacts() const { return contacts_; }
     // Presses the button on `object`: the current selection becomes the
     // object, then its operation runs. False when there is no enabled button.
     bool press(GameObject& object);
@@ -157,8 +174,21 @@ public:
     std::string dump(const TypeRegistry* registry) const;
 
 private:
+    friend class Component;
     friend class GameObject;
     struct RoutineSlot;
+
+    // The enabled, started components on active objects whose type has the
+    // hook, in scene order; kept up to date whenever one of those flags
+    // changes, so a frame walks only what runs.
+    struct HookList {
+        std::vector<Component*> items;  // sorted by Component::order_
+        std::uint64_t version = 0;      // bumps on every insertion and removal
+    };
+    // A component's enabled, started or active-in-hierarchy flag changed.
+    void componentChanged(Component& component);
+    static void place(HookList& list, Component& component, bool& onList, bool belongs);
+    void runHook(HookList& list, void (Component::*hook)());
 
     void awakeObject(GameObject& object);
     void awakeComponent(Component& component);
@@ -177,6 +207,10 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;   // scene order; destroyed ones until freed
     std::vector<Component*> pendingStart_;
+    HookList updateList_, fixedList_;
+    ContactTracker contacts_;
+    std::vector<ColliderPair> overlaps_;  // reused each step
+    std::uint64_t nextOrder_ = 1;
     std::vector<GameObject*> destroyed_;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     GameObject* selection_ = nullptr;
@@ -188,6 +222,9 @@ private:
     bool loading_ = false;
 
     FrameInput input_;
+    FrameInput fixedInput_;  // edges wait here for the next fixed step
+    bool inputFresh_ = false;
+    Vec2 screenSize_ = kHeadlessScreen;
     std::int64_t frameIndex_ = 0;
     bool inFrame_ = false;
     bool inFixedStep_ = false;
@@ -195,6 +232,7 @@ private:
     float deltaTime_ = 0;
     double accumulator_ = 0;
     FrameStats stats_;
+    bool timing_ = false;
 
     std::deque<std::string> recentLog_;
     std::vector<DebugLine> debugLines_;

@@ -67,18 +67,14 @@ void BoardTest::releaseAllKeys() {
 
 void BoardTest::pointerDown(Pixel p) {
     skipToFixedStepFrame();
-    input_.pointerHeld = true;
-    input_.pointerWentDown = true;
-    input_.pointerPosition = {p.x, p.y};
+    input_.pressPointer({p.x, p.y});
     frame();
     ASSERT_GT(scene_->stats().fixedSteps, 0);
 }
 
 void BoardTest::pointerUp(Pixel p) {
     skipToFixedStepFrame();
-    input_.pointerHeld = false;
-    input_.pointerWentUp = true;
-    input_.pointerPosition = {p.x, p.y};
+    input_.releasePointer({p.x, p.y});
     frame();
     ASSERT_GT(scene_->stats().fixedSteps, 0);
 }

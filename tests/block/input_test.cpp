@@ -1,6 +1,8 @@
 // The block's input poll: arrow keys in priority order, else the pointer
 // swipe; the gate that lets one roll run at a time.
 
+#include <functional>
+
 #include "board_fixture.h"
 #include "tiles/win.h"
 
@@ -126,60 +128,129 @@ TEST_F(InputTest, SwipeTable) {
     }
 }
 
-TEST_F(InputTest, PressDuringARollIsNotRecorded) {
-    load();
-    setSpeed(9);  // a roll long enough to press into
-    frame();
-    pointerDown({500, 500});
-    pointerUp({600, 500});  // "Right", measured from (500, 500)
-    settle();
-    placeUpright(0, 0);
-    hold(Key::Up);
-    runUntil([&] { return !player_->readyTurn; }, 5);
-    release(Key::Up);
-    // The roll is under way (the gate is shut) while the pointer goes down.
-    skipToFixedStepFrame();
-    input_.pointerWentDown = true;
-    input_.pointerPosition = {900, 100};
-    frame();
-    settle();
-    ASSERT_TRUE(player_->readyTurn);
-    placeUpright(0, 0);
-    // From the last recorded press (500, 500) this is a downward swipe;
-    // from (900, 100) it would be "Left".
-    pointerUp({500, 200});
-    settle();
-    EXPECT_EQ(logLines().back(), "Backward");
-    EXPECT_EQ(tipOf(), Tip::Backward);
+TEST_F(InputTest, APressIsRecordedWhenTheBlockIsNotReady) {
+    // Pressed while a roll is under way, while a key is held or while the
+    // level is being won, and released once the block is ready again: the
+    // swipe is measured from that press, not from an earlier one.
+    struct Case {
+        const char* name;
+        std::function<void()> shutTheGate, openTheGate;
+    };
+    const Case cases[] = {
+        {"during a roll",
+         [&] {
+             hold(Key::Up);
+             runUntil([&] { return !player_->readyTurn; }, 5);
+             release(Key::Up);
+         },
+         [&] {
+             settle();
+             placeUpright(0, 0);
+         }},
+        {"while a key is held", [&] { hold(Key::Right); },
+         [&] {
+             release(Key::Right);
+             settle();
+             placeUpright(0, 0);
+         }},
+        {"while the level is won", [&] { Win::winning = true; }, [&] { Win::winning = false; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        setSpeed(9);  // a roll long enough to press into
+        frame();
+        pointerDown({500, 500});
+        pointerUp({500, 800});  // "Forward", the last press was at (500, 500)
+        settle();
+        placeUpright(0, 0);
+        c.shutTheGate();
+        frame();
+        pointerDown({900, 100});
+        c.openTheGate();
+        pointerUp({500, 100});  // from (900, 100): "Left"; from (500, 500) it would be "Backward"
+        settle();
+        EXPECT_EQ(logLines().back(), "Left");
+        EXPECT_EQ(tipOf(), Tip::Left) << tipName(tipOf());
+    }
 }
 
-TEST_F(InputTest, PointerIsNotReadWhileAKeyIsHeld) {
+TEST_F(InputTest, NoSwipeIsLostToFramesWithoutAFixedStep) {
+    // At 1/60 s one frame in six runs no fixed step; press and release land
+    // in such frames, or both in one frame.
+    auto toStepless = [&] {
+        while ((frameIndex() + 1) * 5 / 6 != frameIndex() * 5 / 6) frame();
+    };
+    struct Case {
+        const char* name;
+        bool sameFrame;
+    };
+    for (const Case& c : {Case{"press and release in frames without a step", false},
+                          Case{"press and release in one frame", true}}) {
+        SCOPED_TRACE(c.name);
+        load();
+        frame();
+        toStepless();
+        input_.pressPointer({600, 500});
+        if (!c.sameFrame) {
+            frame();
+            ASSERT_EQ(scene_->stats().fixedSteps, 0);
+            toStepless();
+        }
+        input_.releasePointer({400, 500});
+        frame();
+        ASSERT_EQ(scene_->stats().fixedSteps, 0);
+        settle();
+        EXPECT_EQ(logLines(), std::vector<std::string>{"Left"});
+        EXPECT_EQ(tipOf(), Tip::Left) << tipName(tipOf());
+    }
+}
+
+TEST_F(InputTest, ADragShorterThanTheDeadZoneIsNoSwipe) {
+    // The dead zone is 3% of the screen's shorter side.
+    struct Case {
+        Vec2 screen;
+        float drag;
+        bool rolls;
+    };
+    const Case cases[] = {
+        {Scene::kHeadlessScreen, 3, false}, {Scene::kHeadlessScreen, 32, false}, {Scene::kHeadlessScreen, 33, true},
+        {{400, 300}, 8.9f, false},          {{400, 300}, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.y) + " px high, drag " + std::to_string(c.drag));
+        load();
+        scene_->setScreenSize(c.screen);
+        frame();
+        pointerDown({100, 100});
+        pointerUp({100 - c.drag, 100});
+        settle();
+        EXPECT_EQ(tipOf(), c.rolls ? Tip::Left : Tip::None) << tipName(tipOf());
+    }
+}
+
+TEST_F(InputTest, AHeldKeyWinsOverASwipeInTheSameStep) {
+    skipToFixedStepFrame();
     hold(Key::Right);
-    pointerDown({500, 500});  // the same frame as the key: the key wins, the press is lost
+    input_.pressPointer({500, 500});
+    input_.releasePointer({500, 800});  // a swipe "Forward" in the same frame as the key
+    frame();
     release(Key::Right);
     settle();
     EXPECT_EQ(tipOf(), Tip::Right);
-    placeUpright(0, 0);
-    pointerUp({400, 500});
-    settle();
-    // Measured from the initial (0, 0): a mostly-vertical swipe, not "Left".
-    EXPECT_EQ(logLines().back(), "Forward");
-    EXPECT_EQ(tipOf(), Tip::Forward);
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(InputTest, WinningStopsInputAndLeavesTheBlockDisarmed) {
     Win::winning = true;
     hold(Key::Up);
     pointerDown({500, 500});
+    pointerUp({400, 500});
     frames(10);
     release(Key::Up);
     EXPECT_TRUE(player_->readyTurn);
     expectNear(blockPos(), {0, 1, 0});
-    // The press was not recorded: from it this would be "Left", from (0, 0) it is "Forward".
     Win::winning = false;
-    pointerUp({400, 500});
-    settle();
-    EXPECT_EQ(logLines().back(), "Forward");
 
     // A roll under way when the level is won completes silently and stays disarmed.
     load();

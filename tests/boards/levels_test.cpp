@@ -106,13 +106,83 @@ TEST(Levels, CheckNamesTheFileAndTheReason) {
     write("05.txt", "ooooo\noSoHo\nooooo\nhints:\n...*.\n");
     check::FolderReport report = check::checkFolder(dir);
     std::ostringstream out, err;
-    EXPECT_EQ(check::printReport(report, out, err), 1);
+    EXPECT_EQ(check::printReport(report, out, err), 2);  // a board it cannot parse is bad input
     std::string e = err.str();
     EXPECT_NE(e.find("02.txt:5:3: bad board symbol 'x'"), std::string::npos) << e;
     EXPECT_NE(e.find("03.txt: no solution"), std::string::npos) << e;
     EXPECT_NE(e.find("found 05.txt where 04.txt belongs"), std::string::npos) << e;
     EXPECT_NE(out.str().find("01.txt: ok, "), std::string::npos) << out.str();
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Each special tile is met again after the board that brings it in.
+TEST(Levels, EverySpecialTileOnAtLeastThreeBoards) {
+    using board::Cell;
+    const std::pair<const char*, std::vector<Cell>> kinds[] = {
+        {"fragile", {Cell::Fragile}},
+        {"drop-through", {Cell::In}},
+        {"shrink", {Cell::Shrink}},
+        {"grow", {Cell::Grow}},
+        {"slide", {Cell::SlideLeft, Cell::SlideRight, Cell::SlideForward, Cell::SlideBackward}},
+        {"reveal trigger", {Cell::Trigger}},
+        {"hidden tile", {Cell::Hidden}},
+        {"wall", {Cell::Wall}},
+    };
+    auto files = check::boardFiles(kLevels);
+    for (const auto& [name, cells] : kinds) {
+        int boards = 0;
+        for (const auto& f : files) {
+            board::Board b = load(f);
+            bool has = false;
+            for (Cell c : cells) has = has || b.count(c) > 0;
+            boards += has;
+        }
+        EXPECT_GE(boards, 3) << name;
+    }
+}
+
+// The set gets harder: each third of it is longer to solve, and combines more
+// mechanics, than the third before.
+TEST(Levels, TheCurveRisesThirdByThird) {
+    auto files = check::boardFiles(kLevels);
+    ASSERT_GE(files.size(), 33u);
+    const std::size_t third = files.size() / 3;
+    double lastLength = 0, lastMechanics = -1;
+    for (std::size_t part = 0; part < 3; ++part) {
+        double length = 0, used = 0;
+        std::size_t from = part * third, to = part == 2 ? files.size() : from + third;
+        for (std::size_t i = from; i < to; ++i) {
+            board::Board b = load(files[i]);
+            length += static_cast<double>(solver::solve(b).moves.size());
+            used += static_cast<double>(mechanics(b).size());
+        }
+        length /= static_cast<double>(to - from);
+        used /= static_cast<double>(to - from);
+        EXPECT_GT(length, lastLength) << "boards " << from + 1 << " to " << to;
+        EXPECT_GT(used, lastMechanics) << "boards " << from + 1 << " to " << to;
+        lastLength = length;
+        lastMechanics = used;
+    }
+}
+
+// The hint button shows the way in order: every shipped board numbers its
+// marks, and the checker has held them to the solution.
+TEST(Levels, HintsAreNumberedAlongTheWay) {
+    for (const auto& f : check::boardFiles(kLevels)) {
+        board::Board b = load(f);
+        int digits = 0, stars = 0;
+        for (std::size_t i = 0; i < b.hints.size(); ++i) {
+            if (!b.hints[i]) continue;
+            (b.hintDigits[i] ? digits : stars) += 1;
+        }
+        EXPECT_EQ(stars, 0) << f.filename();
+        EXPECT_GE(digits, 3) << f.filename();
+        EXPECT_TRUE(check::hintPathProblems(b, solver::solve(b)).empty()) << f.filename();
+    }
 }
 
 }  // namespace

@@ -234,4 +234,78 @@ TEST(Flow, LockedLevelStaysShutOnAFreshStore) {
     EXPECT_EQ(component(object(r.dumps[0], "Canvas/LevelSelection/3"), "Image").at("color")[1].get<float>(), 0.5f);
 }
 
+TEST(Flow, ScriptedSwipesRollTheBlockByMouseAndByTouch) {
+    // The first touch is also the pointer, headless as on a phone.
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // at frames +0, +2, +4
+    };
+    const Case cases[] = {
+        {"mouse", {"pointer-down 600 800", "pointer-move 400 800", "pointer-up 400 800"}},
+        {"touch", {"touch-begin 1 600 800", "touch-move 1 400 800", "touch-end 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFile store;
+        Script s;
+        enterLevel(s, 1);
+        for (const std::string& line : c.lines) {
+            s.now(line);
+            s.wait(2);
+        }
+        s.wait(20);
+        s.dump();
+        Played r = run(s, store);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.count("log", "Left"), 1);
+        EXPECT_EQ(r.count("sound", "swipe"), 1);
+    }
+}
+
+TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
+    // On the headless 1080 x 1920 screen the Hint button spans x 390..690,
+    // y 60..180, and Restart sits at the top right around (910, 1830).
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // two frames apart
+        bool hintPressed;
+    };
+    const Case cases[] = {
+        {"a tap on Hint with jitter presses it", {"pointer-down 540 120", "pointer-up 542 122"}, true},
+        {"a finger tap on Hint presses it", {"touch-begin 4 540 120", "touch-end 4"}, true},
+        {"a drag from Hint up the board is neither", {"pointer-down 540 120", "pointer-up 540 700"}, false},
+        {"a drag from Restart to the left is neither", {"pointer-down 910 1830", "pointer-up 500 1830"}, false},
+        {"a 3-pixel tap on the board is no swipe", {"pointer-down 600 800", "pointer-up 603 800"}, false},
+        {"a 1-pixel finger tap is no swipe", {"touch-begin 1 600 800", "touch-move 1 601 801", "touch-end 1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFile store;
+        Script s;
+        enterLevel(s, 1);
+        s.dump();
+        for (const std::string& line : c.lines) {
+            s.now(line);
+            s.wait(2);
+        }
+        s.wait(30);
+        s.dump();
+        Played r = run(s, store);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.dumps.size(), 2u);
+        EXPECT_EQ(r.count("sound", "swipe"), 0);
+        EXPECT_EQ(object(r.dumps[1], "Block").at("position"), object(r.dumps[0], "Block").at("position"));
+        // The hint button switches itself off once pressed.
+        EXPECT_EQ(component(object(r.dumps[1], "Canvas/InGame/Hint"), "Button").at("enabled").get<bool>(),
+                  !c.hintPressed);
+    }
+}
+
+}  // namespace
+
+namespace {
+// The boards after the first sixteen, replayed the same way.
+INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::Range(17, 41), [](const auto& testCase) {
+    return "Board" + std::to_string(testCase.param);
+});
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "fixture.h"
 
 using namespace tumble;
@@ -121,6 +124,78 @@ TEST_F(Lifecycle, FrameRunsFixedStepsThenUpdatesThenRoutines) {
                                                      "update dt=0.050000", "fixed dt=0.020000",
                                                      "update dt=0.010000", "routine"}));
     EXPECT_NEAR(scene.time(), 0.06, 1e-9);
+}
+
+// Runs an action from its update hook, then notes itself like a Recorder.
+class Actor : public Component {
+public:
+    static const TypeInfo& typeInfo() {
+        static const TypeInfo info = TypeInfo::describe<Actor>("Actor");
+        return info;
+    }
+    const TypeInfo& type() const override { return typeInfo(); }
+    std::function<void()> act;
+    void update() override {
+        journal().push_back("actor:update");
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+TEST_F(Lifecycle, HooksThatSwitchOthersOnOrOffActAsAWalkInSceneOrder) {
+    // Scene order: "before", the actor, "after". What the actor switches
+    // during its update takes effect in this walk only after it.
+    struct Case {
+        const char* what;
+        std::function<void(Scene& scene, Recorder& before, Recorder& after)> act;
+        std::vector<std::string> thisFrame, nextFrame;
+    } cases[] = {
+        {"disables a later one", [](Scene&, Recorder&, Recorder& after) { after.setEnabled(false); },
+         {"before:update", "actor:update"}, {"before:update", "actor:update"}},
+        {"deactivates a later one's object", [](Scene&, Recorder&, Recorder& after) { after.gameObject().setActive(false); },
+         {"before:update", "actor:update"}, {"before:update", "actor:update"}},
+        {"disables an earlier one", [](Scene&, Recorder& before, Recorder&) { before.setEnabled(false); },
+         {"before:update", "actor:update", "after:update"}, {"actor:update", "after:update"}},
+        {"disables and enables again a later one",
+         [](Scene&, Recorder&, Recorder& after) {
+             after.setEnabled(false);
+             after.setEnabled(true);
+         },
+         {"before:update", "actor:update", "after:update"}, {"before:update", "actor:update", "after:update"}},
+        {"destroys a later one", [](Scene& s, Recorder&, Recorder& after) { s.destroy(&after.gameObject()); },
+         {"before:update", "actor:update"}, {"before:update", "actor:update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        Recorder* before = recorder(fresh.createObject("before"), "before");
+        auto* actor = fresh.createObject("actor")->addComponent<Actor>();
+        Recorder* after = recorder(fresh.createObject("after"), "after");
+        fresh.frame(0.001f);  // started; no fixed step
+        take();
+        actor->act = [&] { c.act(fresh, *before, *after); };
+        fresh.frame(0.001f);
+        EXPECT_EQ(take(), c.thisFrame);
+        fresh.frame(0.001f);
+        EXPECT_EQ(take(), c.nextFrame);
+    }
+
+    // Enabling one that comes later lets it run in this very walk; one that
+    // comes earlier waits for the next frame.
+    Recorder* early = recorder(scene.createObject("early"), "early");
+    auto* actor = scene.createObject("actor")->addComponent<Actor>();
+    Recorder* late = recorder(scene.createObject("late"), "late");
+    scene.frame(0.001f);
+    early->setEnabled(false);
+    late->setEnabled(false);
+    take();
+    actor->act = [&] {
+        early->setEnabled(true);
+        late->setEnabled(true);
+    };
+    scene.frame(0.001f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"actor:update", "late:update"}));
+    scene.frame(0.001f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"early:update", "actor:update", "late:update"}));
 }
 
 TEST_F(Lifecycle, OperationsByNameAndDelayedCalls) {

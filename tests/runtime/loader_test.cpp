@@ -146,8 +146,8 @@ TEST_F(Loader, HostileFilesAreRefusedWithOneLine) {
          "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'levels': object 'Canvas' has no Level "
          "component, which this field needs"},
         {"a panel that is not a panel", "{\"objects\":[" + canvas + R"("menuPanel":"Canvas"}}]}]})",
-         "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'menuPanel': object 'Canvas' has no "
-         "ScreenRect component"},
+         "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'menuPanel': object 'Canvas' is not a "
+         "panel (an object inside the canvas)"},
         {"a level button that is not a button",
          "{\"objects\":[" + canvas + R"("lvlsBtns":["Canvas/1"]}}],"children":[{"name":"1"}]}]})",
          "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'lvlsBtns': object 'Canvas/1' has no "

@@ -88,6 +88,22 @@ public:
     std::vector<std::string> lines;
 };
 
+// While it lives, the window never hears that it lost the focus: window tests
+// share one display, and another test's window opening would otherwise
+// cancel the touches a test is making.
+class KeepFocus {
+public:
+    KeepFocus() { SDL_SetEventFilter(&KeepFocus::filter, nullptr); }
+    ~KeepFocus() { SDL_SetEventFilter(nullptr, nullptr); }
+    KeepFocus(const KeepFocus&) = delete;
+    KeepFocus& operator=(const KeepFocus&) = delete;
+
+private:
+    static int filter(void*, SDL_Event* e) {
+        return e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST ? 0 : 1;
+    }
+};
+
 // A real window on one of the fixture scenes, driven frame by frame.
 struct Harness {
     RecordingTrace trace;

@@ -1,0 +1,89 @@
+#include "paint/extras.h"
+
+#include <charconv>
+
+#include "paint/level_manager.h"
+#include "runtime/cube_movement.h"
+#include "runtime/game_object.h"
+#include "runtime/physics.h"
+#include "runtime/scene.h"
+#include "runtime/visual.h"
+#include "runtime/widgets.h"
+
+namespace tumble {
+
+const TypeInfo& PaintTrail::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<PaintTrail>("PaintTrail").field("color", &PaintTrail::color);
+    return info;
+}
+
+void PaintTrail::onTriggerEnter(Collider& other) {
+    GameObject& tile = other.gameObject();
+    if (!tile.compareTag("Die") || !tile.parent()) return;
+    if (auto* floor = tile.parent()->getComponent<Visual>()) floor->color = color;
+}
+
+const TypeInfo& PaintHud::typeInfo() {
+    static const TypeInfo info =
+        TypeInfo::describe<PaintHud>("PaintHud").field("moves", &PaintHud::moves).required().field("shown", &PaintHud::shown);
+    return info;
+}
+
+void PaintHud::update() {
+    const int n = CubeMovement::instance ? CubeMovement::instance->moves() : 0;
+    if (n == shown || !moves) return;
+    shown = n;
+    moves->text = "MOVES " + std::to_string(n);
+}
+
+const TypeInfo& AllLevelsDone::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<AllLevelsDone>("AllLevelsDone")
+                                     .field("hide", &AllLevelsDone::hide)
+                                     .field("show", &AllLevelsDone::show)
+                                     .field("replayLabel", &AllLevelsDone::replayLabel)
+                                     .field("done", &AllLevelsDone::done)
+                                     .op("Replay", &AllLevelsDone::Replay);
+    return info;
+}
+
+std::string AllLevelsDone::replayScene() const {
+    const std::string& name = scene().name();
+    int n = 0;
+    if (name.starts_with("Level")) {
+        const char* end = name.data() + name.size();
+        auto [next, error] = std::from_chars(name.data() + 5, end, n);
+        if (error != std::errc() || next != end) n = 0;
+    }
+    std::string after = "Level" + std::to_string(n + 1);
+    return n > 0 && scene().game().contains(after) ? after : "Level1";
+}
+
+void AllLevelsDone::start() {
+    done = !scene().game().contains("Level" + std::to_string(paint::readCounter(scene())));
+    if (!done) return;
+    if (hide) hide->setActive(false);
+    if (show) show->setActive(true);
+    if (replayLabel) replayLabel->text = "Replay level " + replayScene().substr(5);
+}
+
+void AllLevelsDone::Replay() { scene().requestLoad(replayScene()); }
+
+const TypeInfo& Burst::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<Burst>("Burst")
+                                     .field("spread", &Burst::spread)
+                                     .field("duration", &Burst::duration);
+    return info;
+}
+
+void Burst::start() {
+    TweenService* tweens = scene().services().tweens;
+    if (!tweens) return;
+    const Vec3 centre = gameObject().position();
+    for (GameObject* piece : gameObject().children()) {
+        const Vec3 out = centre + (piece->position() - centre) * spread + Vec3{0, 1.5f, 0};
+        tweens->start({.target = piece, .kind = TweenKind::Move, .to = {out.x, out.y, out.z}, .duration = duration});
+        tweens->start({.target = piece, .kind = TweenKind::Scale, .to = {0.05f, 0.05f, 0.05f}, .duration = duration});
+    }
+}
+
+}  // namespace tumble

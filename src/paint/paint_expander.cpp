@@ -1,0 +1,182 @@
+#include "paint/paint_expander.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "block/detect.h"
+#include "paint/add_color.h"
+#include "paint/extras.h"
+#include "paint/new_input.h"
+#include "paint/paint_board.h"
+#include "runtime/cube_movement.h"
+#include "runtime/game_object.h"
+#include "runtime/physics.h"
+#include "runtime/scene.h"
+#include "runtime/visual.h"
+
+namespace tumble::paint {
+
+namespace {
+
+constexpr Color kFloor{0.80f, 0.80f, 0.82f, 1};
+constexpr Color kFloorDark{0.72f, 0.72f, 0.75f, 1};
+constexpr Color kPaint{0.98f, 0.97f, 0.93f, 1};
+constexpr Color kHolePaint{0.80f, 0.90f, 0.98f, 1};
+constexpr Color kHoleMark{0.10f, 0.16f, 0.34f, 1};
+constexpr Color kWall{0.26f, 0.28f, 0.36f, 1};
+constexpr Color kCubes[] = {{0.90f, 0.22f, 0.30f, 1}, {0.16f, 0.52f, 0.92f, 1}, {0.98f, 0.70f, 0.10f, 1}};
+
+constexpr float kInset = 0.1f;
+constexpr float kVolumeTop = 0.1f;
+constexpr float kCubeSize = 0.9f;
+constexpr float kCubeVolume = 0.5f;
+
+GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec3 local, std::string tag = "") {
+    GameObject* o = scene.createObject(name, &parent);
+    o->setLocalPosition(local);
+    if (!tag.empty()) o->setTag(std::move(tag));
+    return o;
+}
+
+void visual(GameObject& o, Color color, Vec3 size, Vec3 center) {
+    auto* v = o.addComponent<Visual>();
+    v->color = color;
+    v->size = size;
+    v->center = center;
+}
+
+void flatVolume(GameObject& o) {
+    auto* c = o.addComponent<BoxCollider>();
+    c->isTrigger = true;
+    c->size = {1 - 2 * kInset, kVolumeTop, 1 - 2 * kInset};
+    c->center = {0, kVolumeTop / 2, 0};
+}
+
+std::string cellName(const char* kind, Pos p) { return std::string(kind) + " " + std::to_string(p.x) + "," + std::to_string(p.z); }
+
+Vec3 local(Pos p) { return {static_cast<float>(p.x), 0, static_cast<float>(p.z)}; }
+
+// A camera above the near side, looking down at the whole board on a portrait screen.
+void frameBoard(Scene& scene, GameObject& root, const Board& b) {
+    constexpr float kPitch = 58, kFieldOfView = 50, kAspect = 9.0f / 16, kUse = 0.7f;
+    constexpr float kPi = 3.14159265f;
+    const float pitch = kPitch * kPi / 180, tanV = std::tan(kFieldOfView * kPi / 360) * kUse;
+    const float tanH = std::tan(kFieldOfView * kPi / 360) * kAspect;
+    const float halfW = b.width / 2.0f + 0.6f, halfH = b.height / 2.0f + 0.8f;
+    float distance = std::max(halfW / tanH, halfH * std::sin(pitch) / tanV) + halfH * std::cos(pitch);
+    Vec3 centre{(b.width - 1) / 2.0f, 0, (b.height - 1) / 2.0f};
+    GameObject* cam = child(scene, root, "Camera", centre + Vec3{0, distance * std::sin(pitch), -distance * std::cos(pitch)});
+    cam->setLocalRotation(Quat::euler({kPitch, 0, 0}));
+    cam->addComponent<Camera>()->fieldOfView = kFieldOfView;
+}
+
+bool flag(const std::map<std::string, std::string>& args, const std::string& key, bool fallback, std::string& error) {
+    auto it = args.find(key);
+    if (it == args.end()) return fallback;
+    if (it->second == "true") return true;
+    if (it->second != "false")
+        error = "\"expand\": kind 'paint': argument '" + key + "' must be true or false, got '" + it->second + "'";
+    return false;
+}
+
+}  // namespace
+
+Color cubeColor(int cube) { return kCubes[static_cast<std::size_t>(std::clamp(cube, 1, kMaxCubes) - 1)]; }
+
+bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool wrap, std::string& error) {
+    Scene& scene = context.scene;
+    GameObject& root = context.object;
+    const TypeInfo* moverType = context.registry.find("GridCubes");
+    if (!moverType || !moverType->create) {
+        error = "\"expand\": kind 'paint' needs the cube-movement service (component type GridCubes)";
+        return false;
+    }
+    root.setLocalPosition({static_cast<float>(-(b.width / 2)), 0, static_cast<float>(-(b.height / 2))});
+
+    GameObject* floor = child(scene, root, "Floor", {});
+    GameObject* walls = child(scene, root, "Walls", {});
+    CubeGrid grid;
+    grid.width = b.width;
+    grid.depth = b.height;
+    grid.wrap = wrap;
+    grid.floor.assign(static_cast<std::size_t>(b.width * b.height), false);
+    std::vector<GameObject*> tiles(grid.floor.size(), nullptr);
+    for (int z = 0; z < b.height; ++z)
+        for (int x = 0; x < b.width; ++x) {
+            Pos p{x, z};
+            if (b.wall(p)) {
+                GameObject* w = child(scene, *walls, cellName("Wall", p), local(p));
+                visual(*w, kWall, {1, 1, 1}, {0, 0.5f, 0});
+                auto* c = w->addComponent<BoxCollider>();
+                c->center = {0, 0.5f, 0};
+                continue;
+            }
+            if (!b.floor(p)) continue;
+            grid.floor[static_cast<std::size_t>(z * b.width + x)] = true;
+            GameObject* tile = child(scene, *floor, cellName("Floor", p), local(p));
+            tiles[static_cast<std::size_t>(z * b.width + x)] = tile;
+            visual(*tile, (x + z) % 2 ? kFloorDark : kFloor, {0.96f, 0.2f, 0.96f}, {0, -0.1f, 0});
+            if (b.hole(p)) {
+                GameObject* h = child(scene, *tile, "Hole", {}, "Hole");
+                visual(*h, kHoleMark, {0.56f, 0.02f, 0.56f}, {0, 0.01f, 0});
+                flatVolume(*h);
+            }
+            if (b.paint(p)) {
+                GameObject* paint = child(scene, *tile, "Paint", {}, "Die");
+                visual(*paint, b.hole(p) ? kHolePaint : kPaint, {0.8f, 0.06f, 0.8f}, {0, 0.03f, 0});
+                flatVolume(*paint);
+            }
+        }
+
+    GameObject* cubes = child(scene, root, "Cubes", {});
+    auto* mover = static_cast<CubeMovement*>(cubes->addComponent(*moverType));
+    grid.origin = root.position();
+    mover->setGrid(grid);
+    for (std::size_t i = 0; i < b.cubes.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        const Pos p = b.cubes[i];
+        GameObject* cube = child(scene, *cubes, "Cube" + std::to_string(number), local(p) + Vec3{0, 0.5f, 0}, "Cube");
+        cube->addComponent<RigidBody>();
+        auto* volume = cube->addComponent<BoxCollider>();
+        volume->isTrigger = true;
+        volume->size = {kCubeVolume, kVolumeTop, kCubeVolume};
+        volume->center = {0, -0.5f + kVolumeTop / 2, 0};
+        cube->addComponent<AddColor>();
+        cube->addComponent<PaintTrail>()->color = cubeColor(number);
+        if (i == 0) {
+            auto* sensor = cube->addComponent<Detect2>();
+            if (input) cube->addComponent<NewInput>()->_detect2 = sensor;
+        }
+        GameObject* body = child(scene, *cube, "Body", {});
+        visual(*body, cubeColor(number), {kCubeSize, kCubeSize, kCubeSize}, {});
+        // The cell it starts on is its own colour already.
+        if (GameObject* cell = tiles[static_cast<std::size_t>(p.z * b.width + p.x)])
+            cell->getComponent<Visual>()->color = cubeColor(number);
+        mover->addCube(*cube, {p.x, p.z});
+    }
+    frameBoard(scene, root, b);
+    return true;
+}
+
+bool expandBoard(const ExpandContext& context, std::string& error) {
+    auto it = context.args.find("file");
+    if (it == context.args.end() || it->second.empty()) {
+        error = "\"expand\": kind 'paint' needs a \"file\" argument (a board file such as levels/paint/01.txt)";
+        return false;
+    }
+    for (const auto& [key, value] : context.args)
+        if (key != "file" && key != "input" && key != "wrap") {
+            error = "\"expand\": kind 'paint' takes no argument '" + key + "'";
+            return false;
+        }
+    const bool input = flag(context.args, "input", true, error);
+    const bool wrap = flag(context.args, "wrap", false, error);
+    if (!error.empty()) return false;
+    Board b;
+    std::filesystem::path file;
+    if (!dataFile(context.dataDir, it->second, file, error)) return false;
+    if (!readBoardFile(file, it->second, b, error)) return false;
+    return buildBoard(context, b, input, wrap, error);
+}
+
+}  // namespace tumble::paint

@@ -1,0 +1,24 @@
+#include "paint/paint_types.h"
+
+#include "paint/add_color.h"
+#include "paint/extras.h"
+#include "paint/level_manager.h"
+#include "paint/menu_manager.h"
+#include "paint/new_input.h"
+
+namespace tumble {
+
+void registerPaintTypes(TypeRegistry& registry) {
+    registry.add(NewInput::typeInfo());
+    registry.add(AddColor::typeInfo());
+    registry.add(LevelManager::typeInfo());
+    registry.add(MenuManager::typeInfo());
+    registry.add(MenuPlayer::typeInfo());
+    registry.add(LevelName::typeInfo());
+    registry.add(PaintTrail::typeInfo());
+    registry.add(PaintHud::typeInfo());
+    registry.add(AllLevelsDone::typeInfo());
+    registry.add(Burst::typeInfo());
+}
+
+}  // namespace tumble

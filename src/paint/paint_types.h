@@ -1,0 +1,8 @@
+#pragma once
+#include "runtime/reflect.h"
+
+namespace tumble {
+// Registers the paint levels' components: NewInput, AddColor, LevelManager,
+// MenuManager, MenuPlayer, LevelName and the scenes' own extras.
+void registerPaintTypes(TypeRegistry& registry);
+}  // namespace tumble

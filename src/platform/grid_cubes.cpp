@@ -1,0 +1,105 @@
+#include "platform/grid_cubes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "runtime/game_object.h"
+#include "runtime/scene.h"
+
+namespace tumble {
+
+namespace {
+// How far the body's centre rises while it tips over an edge, and how much it squashes.
+constexpr float kLift = 0.207f;  // sqrt(2) / 2 - 1 / 2
+constexpr float kSquash = 0.16f;
+constexpr float kBulge = 0.08f;
+}  // namespace
+
+const TypeInfo& GridCubes::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<GridCubes>("GridCubes")
+                                     .field("stepTime", &GridCubes::stepTime)
+                                     .field("moveCount", &GridCubes::moveCount)
+                                     .field("busy", &GridCubes::busy);
+    return info;
+}
+
+Vec3 GridCubes::centre(GridCell cell, float height) const {
+    return grid_.origin + Vec3{static_cast<float>(cell.x), height, static_cast<float>(cell.z)};
+}
+
+void GridCubes::addCube(GameObject& cube, GridCell cell) {
+    Cube c;
+    c.object = &cube;
+    for (GameObject* child : cube.children())
+        if (child->name() == "Body") c.body = child;
+    c.cell = cell;
+    c.height = cube.position().y - grid_.origin.y;
+    cube.setPosition(centre(cell, c.height));
+    cubes_.push_back(c);
+}
+
+std::vector<GridCell> GridCubes::cells() const {
+    std::vector<GridCell> out;
+    for (const Cube& c : cubes_) out.push_back(c.cell);
+    return out;
+}
+
+void GridCubes::Move(Vec3 direction) {
+    if (busy) return;
+    const int dx = static_cast<int>(std::lround(direction.x)), dz = static_cast<int>(std::lround(direction.z));
+    if (std::abs(dx) + std::abs(dz) != 1) return;  // only the four grid directions step
+    std::vector<GridCell> at = cells();
+    std::vector<bool> go = lockstep(grid_, at, dx, dz);
+    if (std::none_of(go.begin(), go.end(), [](bool b) { return b; })) return;
+    dx_ = dx;
+    dz_ = dz;
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
+        Cube& c = cubes_[i];
+        c.stepping = go[i];
+        if (!go[i]) continue;
+        c.from = c.object->position();
+        c.to = c.from + Vec3{static_cast<float>(dx), 0, static_cast<float>(dz)};
+        c.cell = stepTarget(grid_, c.cell, dx, dz);
+    }
+    busy = true;
+    ++moveCount;
+    elapsed_ = 0;
+    acceptedFrame_ = scene().frameIndex();
+}
+
+void GridCubes::pose(Cube& c, float p) const {
+    const float eased = p * p * (3 - 2 * p);
+    c.object->setPosition(Vec3::lerp(c.from, c.to, eased));
+    if (!c.body) return;
+    const float s = std::sin(std::numbers::pi_v<float> * p);
+    const Vec3 axis = Vec3::cross({0, 1, 0}, {static_cast<float>(dx_), 0, static_cast<float>(dz_)});
+    c.body->setLocalRotation(Quat::angleAxis(90 * eased, axis));
+    c.body->setLocalPosition({0, kLift * s - kSquash * 0.5f * s, 0});
+    c.body->setLocalScale({1 + kBulge * s, 1 - kSquash * s, 1 + kBulge * s});
+}
+
+void GridCubes::update() {
+    // A step accepted in this frame starts in the next, wherever this
+    // component's update falls against the caller's.
+    if (!busy || scene().frameIndex() == acceptedFrame_) return;
+    elapsed_ += deltaTime();
+    const float p = stepTime > 0 ? std::min(1.0f, elapsed_ / stepTime) : 1.0f;
+    for (Cube& c : cubes_)
+        if (c.stepping) pose(c, p);
+    if (p < 1) return;
+    for (Cube& c : cubes_) {
+        if (!c.stepping) continue;
+        c.stepping = false;
+        // A cube that rolled off a wrapping grid's edge comes in at the far side.
+        c.object->setPosition(centre(c.cell, c.height));
+        if (c.body) {
+            c.body->setLocalRotation(Quat::identity());
+            c.body->setLocalPosition({});
+            c.body->setLocalScale({1, 1, 1});
+        }
+    }
+    busy = false;
+}
+
+}  // namespace tumble

@@ -1,0 +1,63 @@
+#pragma once
+// The cube-movement service of the paint and menu scenes: one per scene, a
+// component on a scene object. It owns the cubes registered with it and
+// moves them one grid step at a time, all in lockstep. The backend with the
+// animation lives in platform/; the step rule is here so that the board
+// solver plays by the same one.
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/component.h"
+#include "runtime/math.h"
+
+namespace tumble {
+
+// The grid the cubes stand on: cells one unit, centred on whole x and z
+// from `origin` (the centre of cell 0, 0 at floor height), z forward.
+struct CubeGrid {
+    int width = 0, depth = 0;
+    Vec3 origin;
+    std::vector<bool> floor;  // index z * width + x: a cell a cube may stand on
+    bool wrap = false;        // a step off one edge comes in at the opposite one
+
+    bool open(int x, int z) const {
+        return x >= 0 && z >= 0 && x < width && z < depth && floor[static_cast<std::size_t>(z * width + x)];
+    }
+};
+
+struct GridCell {
+    int x = 0, z = 0;
+    friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+// The cell a step of (dx, dz) leads to, wrapped on a wrapping grid.
+GridCell stepTarget(const CubeGrid& grid, GridCell from, int dx, int dz);
+
+// Which cubes move when all try one step of (dx, dz) together: a cube moves
+// when its target cell is floor and is free, or is held by a cube that moves
+// too. A cube blocked in front blocks the ones behind it.
+std::vector<bool> lockstep(const CubeGrid& grid, const std::vector<GridCell>& cubes, int dx, int dz);
+
+class CubeMovement : public Component {
+public:
+    // The service of the running scene (the one that awoke last), or null.
+    static CubeMovement* instance;
+
+    // One grid step for every cube in a world direction (a unit vector along
+    // x or z). Ignored while any cube still moves; counts one move when at
+    // least one cube moved.
+    virtual void Move(Vec3 direction) = 0;
+    virtual bool moving() const = 0;
+    virtual int moves() const = 0;
+
+    virtual void setGrid(CubeGrid grid) = 0;
+    // Registers a cube standing at the centre of `cell`.
+    virtual void addCube(GameObject& cube, GridCell cell) = 0;
+    virtual std::vector<GridCell> cells() const = 0;
+
+    void awake() override;
+    void onDestroy() override;
+};
+
+}  // namespace tumble

@@ -1,0 +1,81 @@
+#include "paint_world.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/app.h"
+#include "platform/bullet_physics.h"
+#include "runtime/tweens.h"
+
+namespace painttest {
+
+const TypeInfo& RecordingMover::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<RecordingMover>("GridCubes");
+    return info;
+}
+
+PaintWorld::PaintWorld(const std::string& board, WorldOptions options) : options_(std::move(options)) {
+    static int serial = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tumble-paint-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(dir_ / "levels");
+    std::ofstream(dir_ / "levels" / "board.txt") << board;
+    sceneText_ = std::string(R"({"objects": [{"name": "Board", "expand": {"kind": "paint", "file": "levels/board.txt")") +
+                 ", \"input\": " + (options_.input ? "true" : "false") + ", \"wrap\": " +
+                 (options_.wrap ? "true" : "false") + "}}" + options_.extraObjects + "]}";
+}
+
+PaintWorld::~PaintWorld() {
+    scene.reset();
+    std::filesystem::remove_all(dir_);
+}
+
+bool PaintWorld::load(std::string& error) {
+    registerAllTypes(registry_);
+    if (options_.recording) registry_.add(RecordingMover::typeInfo());
+    physics_ = std::make_unique<BulletPhysics>();
+    tweens_ = std::make_unique<Tweener>();
+    Services services;
+    services.trace = &trace;
+    services.physics = physics_.get();
+    services.tweens = tweens_.get();
+    services.store = &store;
+    scene = std::make_unique<Scene>(services);
+    loader_ = std::make_unique<JsonSceneLoader>(dir_, registry_);
+    registerExpanders(*loader_);
+    scene->setGame(GameManifest{"paint", options_.manifest}, loader_.get());
+    scene->setName("Level1");
+    scene->beginLoad();
+    bool ok = loader_->buildText(*scene, sceneText_, "test.json", error);
+    scene->endLoad();
+    return ok;
+}
+
+void PaintWorld::frame() {
+    scene->setInput(input);
+    scene->frame(kFrame);
+    input = input.carriedOver();
+}
+
+void PaintWorld::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+GameObject* PaintWorld::object(const std::string& path) const { return scene->find(path); }
+
+std::vector<std::string> PaintWorld::lines(const std::string& kind) const {
+    std::vector<std::string> out;
+    for (const TraceLine& l : trace.lines)
+        if (l.kind == kind) out.push_back(l.text);
+    return out;
+}
+
+std::unique_ptr<PaintWorld> world(const std::string& board, WorldOptions options) {
+    auto w = std::make_unique<PaintWorld>(board, std::move(options));
+    std::string error;
+    EXPECT_TRUE(w->load(error)) << error;
+    return w;
+}
+
+}  // namespace painttest
