@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
     AppOptions options;
     CLI::App cli{"tumble: a rolling-block puzzle game"};
     cli.add_flag("--headless", options.headless, "run without a window, writing the trace to standard output");
-    cli.add_option("--game", options.game, "which game to start")->check(CLI::IsMember({"block", "paint", "classic"}));
+    // Without --game the first screen opens, from which every game is reached.
+    options.game = "";
+    cli.add_option("--game", options.game, "start this game directly instead of the first screen")
+        ->check(CLI::IsMember({"block", "paint", "classic"}));
     cli.add_option("--scene", options.scene, "start in this scene of the game's scene list");
     cli.add_option("--store", options.store, "progress store file");
     cli.add_option("--input", options.input, "scripted input file (FRAME EVENT ARGS a line)");
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitOk : kExitBadInput;
     }
     if (int code = 0; runSubcommand(cli, code)) return code;
+    // A scene name belongs to a game's list: --scene alone means the rolling-block game's.
+    if (options.game.empty()) options.game = options.scene.empty() ? "hub" : "block";
 
     auto dataDir = findDataDir(options.data, argv[0]);
     if (options.headless) return runHeadless(options, dataDir, std::cout, std::cerr);

@@ -43,6 +43,8 @@ struct WindowOptions {
     int width = 0, height = 0;
     bool hidden = false;  // tests and benchmarks may keep it off screen
     bool vsync = true;
+    // Losing focus or going to the background pauses the scene (off for scripted, repeatable runs).
+    bool pauseOnFocusLoss = false;
     int samples = 4;      // multisampling; falls back to none quietly
     std::string fontFile; // empty: DejaVu Sans from the system's font folders
 };
@@ -102,6 +104,7 @@ public:
     const WidgetLayout& layout() const { return layout_; }
 
 private:
+    bool pauseOnFocusLoss_ = false;
     void refreshSize();
     bool ensureTargets(std::string& error);
     void releaseTargets();

@@ -111,6 +111,9 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual void play(const AudioClip& clip) = 0;
+    // One clip looping under everything else until stopLoop() or another loop().
+    virtual void loop(const AudioClip&) {}
+    virtual void stopLoop() {}
 };
 
 // Opens a web link with the system's opener; the scene has already checked the scheme.
