@@ -549,7 +549,9 @@ void Scene::openLink(const std::string& url) {
 void Scene::showInterstitial() {
     trace("ad", "interstitial");
     log("interstitial advert requested");
-    if (services_.adverts) services_.adverts->showInterstitial();
+    if (!services_.adverts) return;
+    AdvertVerdict v = services_.adverts->showInterstitial(time_);
+    trace("ad", v.shown ? std::string("shown") : "skipped (" + v.reason + ")");
 }
 
 }  // namespace tumble

@@ -120,10 +120,17 @@ public:
     virtual void open(const std::string& url) = 0;
 };
 
+// What became of an advert request: shown, or skipped and why.
+struct AdvertVerdict {
+    bool shown = false;
+    std::string reason;  // empty when shown
+};
+
 class AdvertService {
 public:
     virtual ~AdvertService() = default;
-    virtual void showInterstitial() = 0;
+    // `now`: the run's clock in seconds (the scene's time), for frequency caps.
+    virtual AdvertVerdict showInterstitial(double now) = 0;
 };
 
 struct Services {
