@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", options.scene, "start in this scene of the game's scene list");
     cli.add_option("--store", options.store, "progress store file");
     cli.add_option("--input", options.input, "scripted input file (FRAME EVENT ARGS a line)");
-    cli.add_option("--frames", options.frames, "number of frames to run, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", options.frames, "number of frames to run (0 to " + std::to_string(kMaxFrames) + "), then exit")
+        ->check(CLI::Range(0LL, kMaxFrames));
     cli.add_option("--dt", options.dt, "headless frame step in seconds")->check(CLI::PositiveNumber);
     cli.add_option("--data", options.data, "folder holding scenes/, levels/ and assets/");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame and exit");

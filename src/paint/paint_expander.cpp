@@ -177,7 +177,9 @@ bool expandBoard(const ExpandContext& context, std::string& error) {
     const bool wrap = flag(context.args, "wrap", false, error);
     if (!error.empty()) return false;
     Board b;
-    if (!readBoardFile(context.dataDir / it->second, it->second, b, error)) return false;
+    std::filesystem::path file;
+    if (!dataFile(context.dataDir, it->second, file, error)) return false;
+    if (!readBoardFile(file, it->second, b, error)) return false;
     return buildBoard(context, b, input, wrap, error);
 }
 

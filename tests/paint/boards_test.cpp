@@ -39,6 +39,26 @@ TEST(PaintBoard, ParsesTheLegend) {
     EXPECT_EQ(b.paintCount(), 2);
 }
 
+// Spaces are void, so a row padded with them, past the width or not, reads
+// as the same board (padding once wrote past the row).
+TEST(PaintBoard, TrailingSpacesAreVoid) {
+    const std::string plain = "paint:\n1oo\n.oH\no.o\n";
+    const std::string padded[] = {
+        "paint:\n1oo" + std::string(40, ' ') + "\n.oH\no.o\n",
+        "paint:\n1oo\n.oH   \no.o   \n",
+    };
+    paint::Board want;
+    std::string error;
+    ASSERT_TRUE(paint::parseBoard(plain, "t.txt", want, error)) << error;
+    for (const std::string& text : padded) {
+        paint::Board b;
+        ASSERT_TRUE(paint::parseBoard(text, "t.txt", b, error)) << error;
+        EXPECT_EQ(b.width, want.width);
+        EXPECT_EQ(b.cells, want.cells) << text;
+        EXPECT_EQ(b.cubes, want.cubes);
+    }
+}
+
 TEST(PaintBoard, FaultsNameTheFileAndPlace) {
     const std::string wide(17, 'o'), tall = [] {
         std::string s;
