@@ -3,13 +3,14 @@
 #include <ostream>
 
 #include "play/screens_extra.h"
+#include "runtime/text.h"
 
 namespace tumble {
 
 int readRunInput(const AppOptions& options, std::vector<ScriptEvent>& events, std::ostream& err) {
     std::string error;
     if (!options.input.empty() && !readInputScript(options.input, events, error)) {
-        err << "tumble: " << error << '\n';
+        err << "tumble: " << oneLine(error) << '\n';
         return kExitBadInput;
     }
     if (!(options.dt > 0)) {
@@ -29,7 +30,7 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
     GameManifest manifest;
     std::string error;
     if (!loadManifest(dataDir, options.game, manifest, error)) {
-        err << "tumble: " << error << '\n';
+        err << "tumble: " << oneLine(error) << '\n';
         return kExitBadInput;
     }
     if (!makeServices(options, session.backends, err)) return kExitFailure;
@@ -40,7 +41,7 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
     play::applyStoredSettings(*session.scene);
     std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;
     if (!session.scene->loadNow(first, error)) {
-        err << "tumble: " << error << '\n';
+        err << "tumble: " << oneLine(error) << '\n';
         return kExitBadInput;
     }
     session.backends.reportTo(*session.scene);

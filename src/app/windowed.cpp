@@ -12,6 +12,7 @@
 #include "app/input_script.h"
 #include "app/session.h"
 #include "platform/sdl_window.h"
+#include "runtime/text.h"
 
 namespace tumble {
 
@@ -51,7 +52,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
         if (!window.pollEvents(scene)) break;
         std::string error;
         if (!script.beforeFrame(f, scene, window.input(), error)) {
-            std::cerr << "tumble: " << error << '\n';
+            std::cerr << "tumble: " << oneLine(error) << '\n';
             return kExitBadInput;
         }
         auto now = Clock::now();
@@ -65,7 +66,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
         bool quit = script.afterFrame(f, scene, session.registry, std::cout);
         if (!options.screenshot.empty() && (lastFrame || quit)) {
             if (!window.screenshot(options.screenshot, error)) {
-                std::cerr << "tumble: " << error << '\n';
+                std::cerr << "tumble: " << oneLine(error) << '\n';
                 return kExitFailure;
             }
         }
@@ -89,7 +90,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     windowOptions.pauseOnFocusLoss = !scripted;
     std::string error;
     if (!window.open(windowOptions, error)) {
-        std::cerr << "tumble: " << error << '\n';
+        std::cerr << "tumble: " << oneLine(error) << '\n';
         return kExitFailure;
     }
     window.setOverlaySource(&trace.recent());

@@ -68,6 +68,7 @@ const TypeInfo& Player::typeInfo() {
                                      .field("startRot", &Player::startRot)
                                      .field("readyTurn", &Player::readyTurn)
                                      .field("speed", &Player::speed)
+                                     .atLeast(1)  // 0 never turns, below 0 spins for ever
                                      .field("turningPoints", &Player::turningPoints)
                                      .field("dying", &Player::dying)
                                      .field("fSpeed", &Player::fSpeed)

@@ -8,6 +8,7 @@
 
 #include "runtime/links.h"
 #include "runtime/physics.h"
+#include "runtime/text.h"
 #include "runtime/widgets.h"
 
 namespace tumble {
@@ -385,10 +386,18 @@ void Scene::frame(float dt) {
         inFixedStep_ = true;
         auto a = stamp();
         runPendingStarts();
-        if (services_.physics) services_.physics->enterNewPairs(*this);
+        PhysicsWorld* physics = services_.physics;
+        if (physics) {
+            physics->overlaps(overlaps_);
+            contacts_.enterNew(*this, overlaps_);
+        }
         runHook(fixedList_, &Component::fixedUpdate);
         auto b = stamp();
-        if (services_.physics) services_.physics->step(*this, kFixedStep);
+        if (physics) {
+            physics->step(kFixedStep);
+            physics->overlaps(overlaps_);
+            contacts_.afterStep(*this, overlaps_);
+        }
         auto c = stamp();
         inFixedStep_ = false;
         fixedInput_.clearEdges();  // seen once, by this step
@@ -451,6 +460,7 @@ void Scene::componentChanged(Component& c) {
     const TypeInfo& type = c.type();
     if (type.updates) place(updateList_, c, c.onUpdateList_, runs);
     if (type.fixedUpdates) place(fixedList_, c, c.onFixedList_, runs);
+    c.flagsChanged();
 }
 
 void Scene::runHook(HookList& list, void (Component::*hook)()) {
@@ -568,11 +578,19 @@ bool Scene::press(GameObject& object) {
 }
 
 void Scene::trace(std::string_view kind, std::string_view text) {
-    if (services_.trace) services_.trace->event(frameIndex_, kind, text);
+    if (!services_.trace) return;
+    // One event a line: names and texts from files may hold line breaks.
+    bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (plain)
+        services_.trace->event(frameIndex_, kind, text);
+    else
+        services_.trace->event(frameIndex_, kind, oneLine(text));
 }
 
 void Scene::log(std::string_view text) {
-    recentLog_.emplace_back(text);
+    recentLog_.push_back(oneLine(text));
     if (recentLog_.size() > kRecentLogLines) recentLog_.pop_front();
     trace("log", text);
 }
@@ -607,7 +625,9 @@ void Scene::openLink(const std::string& url) {
 void Scene::showInterstitial() {
     trace("ad", "interstitial");
     log("interstitial advert requested");
-    if (services_.adverts) services_.adverts->showInterstitial();
+    if (!services_.adverts) return;
+    AdvertVerdict v = services_.adverts->showInterstitial(time_);
+    trace("ad", v.shown ? std::string("shown") : "skipped (" + v.reason + ")");
 }
 
 }  // namespace tumble

@@ -1,7 +1,13 @@
 // Rolls on the fixture board: the pose after one roll, the speed table and the
 // pivot choice.
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "board_fixture.h"
@@ -155,6 +161,45 @@ TEST_F(RollTest, PivotIsTheLastQualifyingMarker) {
         expectNear(blockPos(), c.expected);
         for (GameObject* m : markers) scene_->destroy(m);
     }
+}
+
+}  // namespace
+}  // namespace blocktest
+
+namespace blocktest {
+namespace {
+
+TEST(SpeedField, ANonPositiveSpeedIsRefusedAtLoadWithStatus2) {
+    // 0 would never turn nor re-arm, a negative speed would spin for ever.
+    struct Case {
+        int speed;
+        bool loads;
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("tumble-speed-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "games.json") << R"({"block": ["block"]})";
+    for (const Case& c : {Case{0, false}, Case{-9, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.speed);
+        std::ofstream(dir / "scenes" / "block.json")
+            << R"({"objects":[{"name":"Block","components":[{"type":"Player","fields":{"speed":)" << c.speed
+            << "}}]}]}";
+        const auto errFile = dir / "err.txt";
+        std::string cmd = std::string(TUMBLE_BINARY) + " --headless --data " + dir.string() + " --frames 1 >/dev/null 2>" +
+                          errFile.string();
+        int status = std::system(cmd.c_str());
+        std::ifstream errIn(errFile);
+        std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+        if (c.loads) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(err.find("scenes/block.json: object 'Block': component 'Player': field 'speed': must be at least 1, got " +
+                           std::to_string(c.speed)),
+                  std::string::npos)
+            << err;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -112,6 +112,34 @@ TEST_F(Bodies, SwitchingKinematicOffFallsFromRestAndOnStopsWhereItIs) {
     EXPECT_NEAR(block->position().y, heldAt - fallAfter(3), 1e-4);
 }
 
+TEST_F(Bodies, APutBackBodyBrokenLooseAgainBeforeAStepFallsFromRest) {
+    // A breaking tile: it falls, is put back kinematic at its place, and is
+    // broken loose again before a fixed step has seen it kinematic.
+    struct Case {
+        const char* name;
+        bool stepWhileKinematic;
+    };
+    for (const Case& c : {Case{"within one frame", false}, Case{"after a step at rest", true}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* tile = w.object(std::string("Tile ") + c.name, {0, 0, 0});
+        RigidBody* body = w.body(tile, true);
+        w.box(tile, {1, 0.2f, 1});
+        w.step();
+        body->setKinematic(false);
+        steps(90);  // about 18 m/s
+        ASSERT_LT(w.physics.velocity(*body).y, -15);
+        body->setKinematic(true);
+        tile->setPosition({0, 0, 0});
+        tile->setRotation(Quat::identity());
+        if (c.stepWhileKinematic) w.step();
+        body->setKinematic(false);
+        w.step();
+        EXPECT_NEAR(tile->position().y, -fallAfter(1), 1e-4);
+        EXPECT_NEAR(w.physics.velocity(*body).y, -kG * kDt, 1e-4);
+        w.scene.destroy(tile);
+    }
+}
+
 TEST_F(Bodies, KinematicBodyFollowsItsObjectAndCarriesItsChildren) {
     GameObject* rig = w.object("Rig", {0, 5, 0});
     w.body(rig, true);
