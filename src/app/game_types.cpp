@@ -4,6 +4,7 @@
 #include "paint/paint_expander.h"
 #include "paint/paint_types.h"
 #include "pivot/pivot_types.h"
+#include "play/screens_extra.h"
 #include "platform/grid_cubes.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/builtin_types.h"
@@ -19,6 +20,7 @@ void registerAllTypes(TypeRegistry& registry) {
     registerScreensTypes(registry);
     registerPivotTypes(registry);
     registerPaintTypes(registry);
+    registerPlayTypes(registry);
     registry.add(GridCubes::typeInfo());
 }
 

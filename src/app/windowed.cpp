@@ -71,7 +71,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
             }
         }
         window.present();
-        if (quit) break;
+        if (quit || scene.quitRequested()) break;
     }
     return kExitOk;
 }
@@ -87,6 +87,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     Window window;
     WindowOptions windowOptions;
     windowOptions.vsync = !scripted;
+    windowOptions.pauseOnFocusLoss = !scripted;
     std::string error;
     if (!window.open(windowOptions, error)) {
         std::cerr << "tumble: " << oneLine(error) << '\n';

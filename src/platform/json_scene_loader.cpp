@@ -508,6 +508,22 @@ bool JsonSceneLoader::buildText(Scene& scene, const std::string& text, const std
     }
 }
 
+std::vector<std::string> FileGameCatalog::games() const {
+    std::vector<std::string> names;
+    std::string text, error;
+    json root;
+    if (!readFile(dataDir_ / "scenes" / "games.json", text, error) || !parse(text, "scenes/games.json", root, error) ||
+        !root.is_object())
+        return names;
+    for (const auto& [name, scenes] : root.items())
+        if (scenes.is_array() && !scenes.empty()) names.push_back(name);
+    return names;
+}
+
+bool FileGameCatalog::manifest(const std::string& game, GameManifest& out, std::string& error) const {
+    return loadManifest(dataDir_, game, out, error);
+}
+
 bool loadManifest(const std::filesystem::path& dataDir, const std::string& game, GameManifest& manifest,
                   std::string& error) {
     std::filesystem::path file = dataDir / "scenes" / "games.json";
