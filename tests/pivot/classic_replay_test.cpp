@@ -184,6 +184,37 @@ TEST(ClassicGame, AFingerPlaysTheFirstCourse) {
     EXPECT_EQ(p.count("log the block fell off the course"), 0);
 }
 
+// From the first screen into the classic game; the end panel's reload stays
+// in it, and Escape goes back.
+TEST(ClassicGame, OpensFromTheFirstScreenAndGoesBackWithEscape) {
+    Script s;
+    s.click("Canvas/Hub/classic");
+    s.frame += 2;
+    s.click("Canvas/Start/Button");
+    s.click("Canvas/Start/Continue/Button");
+    s.dump();
+    s.now("key-down Escape");
+    s.frame += 2;
+    s.now("key-up Escape");
+    s.frame += 3;
+    s.dump();
+    AppOptions options;
+    auto input = std::filesystem::temp_directory_path() / ("tumble-classic-hub-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(input) << s.text();
+    options.headless = true;
+    options.game = "hub";
+    options.input = input.string();
+    options.frames = s.frame + 5;
+    std::ostringstream out, err;
+    ASSERT_EQ(runHeadless(options, kRoot, out, err), kExitOk) << err.str();
+    std::filesystem::remove(input);
+    std::vector<std::string> scenes;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        if (auto at = line.find(" scene "); at != std::string::npos) scenes.push_back(line.substr(at + 7));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"hub", "classic", "hub"}));
+}
+
 // A wrong drag on the first course: the block falls, comes back on the
 // start with its pivot coordinates fresh, and the course's drags still win.
 TEST(ClassicGame, AFallComesBackToTheStartAndTheCourseStillPlays) {
