@@ -16,8 +16,11 @@ namespace tumble::check {
 struct BoardReport {
     std::string label;
     bool ok = false;
+    bool readable = false;  // read and parsed; the problems are of layout or solution
     std::vector<std::string> problems;  // empty when ok
-    solver::Solution solution;
+    solver::Solution solution;  // of a rolling-block board
+    std::size_t length = 0;     // moves of the shortest solution, either kind of board
+    std::size_t states = 0;     // states the solver explored
 };
 
 struct FolderReport {
@@ -26,11 +29,14 @@ struct FolderReport {
     std::vector<BoardReport> boards;
 };
 
-// Checks one board file; `label` names it in messages.
+// Checks one board file, rolling-block or paint (a paint board's grid
+// follows "paint:"); `label` names it in messages.
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label);
 // Checks every *.txt board of a folder, in file-name order.
 FolderReport checkFolder(const std::filesystem::path& dir);
-// One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the exit status.
+// One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the
+// exit status: 0 all good, 1 a board breaks a rule or has no solution, 2 a
+// board cannot be read or parsed, or the folder is not one of boards.
 int printReport(const FolderReport& report, std::ostream& out, std::ostream& err);
 
 // Where the hint digits of a board stray from its solution: digits 1..k each

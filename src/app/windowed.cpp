@@ -15,6 +15,7 @@
 #include "app/input_script.h"
 #include "app/session.h"
 #include "platform/sdl_window.h"
+#include "runtime/text.h"
 
 namespace tumble {
 
@@ -47,6 +48,7 @@ private:
 // drawing once per pass (see FramePacer).
 int play(const AppOptions& options, Session& session, Window& window, ScriptPlayer& script, bool scripted) {
     Scene& scene = *session.scene;
+    scene.setTiming(true);  // the F3 overlay shows each phase's time
     long long frames = options.frames;
     if (!options.screenshot.empty()) frames = std::max(1LL, frames >= 0 ? frames : kScreenshotFrames);
     using Clock = std::chrono::steady_clock;
@@ -62,12 +64,12 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
         if (!window.pollEvents(scene)) break;
         std::string error;
         bool quit = false, lastFrame = false;
-        for (int k = 0; k < due && !quit && !lastFrame; ++k, ++f) {
+        for (int k = 0; k < due && !quit && !lastFrame && !scene.quitRequested(); ++k, ++f) {
             // Extra frames of a pass carry the polled input on, with no new edges.
             FrameInput carried;
             FrameInput& input = k == 0 ? window.input() : (carried = window.input().carriedOver());
             if (!script.beforeFrame(f, scene, input, error)) {
-                std::cerr << "tumble: " << error << '\n';
+                std::cerr << "tumble: " << oneLine(error) << '\n';
                 return kExitBadInput;
             }
             scene.setInput(input);
@@ -78,12 +80,12 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
         window.draw(scene);
         if (!options.screenshot.empty() && (lastFrame || quit)) {
             if (!window.screenshot(options.screenshot, error)) {
-                std::cerr << "tumble: " << error << '\n';
+                std::cerr << "tumble: " << oneLine(error) << '\n';
                 return kExitFailure;
             }
         }
         window.present();
-        if (quit) break;
+        if (quit || scene.quitRequested()) break;
     }
     return kExitOk;
 }
@@ -99,9 +101,10 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     Window window;
     WindowOptions windowOptions;
     windowOptions.vsync = !scripted;
+    windowOptions.pauseOnFocusLoss = !scripted;
     std::string error;
     if (!window.open(windowOptions, error)) {
-        std::cerr << "tumble: " << error << '\n';
+        std::cerr << "tumble: " << oneLine(error) << '\n';
         return kExitFailure;
     }
     window.setOverlaySource(&trace.recent());

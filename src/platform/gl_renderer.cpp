@@ -21,20 +21,44 @@ namespace {
 
 enum Shape { kBox = 0, kSphere = 1, kQuad = 2 };
 
-const char* kSceneVertex = R"(#version 330 core
+// Mark kinds as the shaders know them.
+enum Mark {
+    kPlain = 0, kTileMark, kStartMark, kRimMark, kPitMark, kFragileMark, kDropMark, kExitMark, kShrinkMark,
+    kGrowMark, kSlideMark, kTriggerMark, kHiddenMark, kWallMark, kHintMark, kBlockMark, kSparkMark
+};
+
+struct MarkName {
+    const char* name;
+    int mark;
+    int variant;
+};
+constexpr MarkName kMarks[] = {
+    {"tile", kTileMark, 0},          {"start", kStartMark, 0},         {"hole", kRimMark, 0},
+    {"fragile", kFragileMark, 0},    {"drop", kDropMark, 0},           {"exit", kExitMark, 0},
+    {"shrink", kShrinkMark, 0},      {"grow", kGrowMark, 0},           {"slide-left", kSlideMark, 0},
+    {"slide-right", kSlideMark, 1},  {"slide-forward", kSlideMark, 2}, {"slide-backward", kSlideMark, 3},
+    {"trigger", kTriggerMark, 0},    {"hidden", kHiddenMark, 0},       {"wall", kWallMark, 0},
+    {"hint", kHintMark, 0},          {"block", kBlockMark, 0},
+};
+
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iExtent;
+layout(location = 8) in vec4 iStyle;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
+uniform mat4 uStillLight;
+uniform mat4 uMovingLight;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec4 vColor;
 out vec4 vExtent;
-out vec4 vLightPosition;
+flat out vec4 vStyle;
+out vec4 vStill;
+out vec4 vMoving;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 s = max(abs(iExtent.xyz), vec3(1e-5));
@@ -45,48 +69,111 @@ void main() {
     vLocal = aPosition;
     vColor = iColor;
     vExtent = iExtent;
-    vLightPosition = uLightViewProjection * world;
+    vStyle = iStyle;
+    vStill = uStillLight * world;
+    vMoving = uMovingLight * world;
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* kSceneFragment = R"(#version 330 core
+const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec4 vColor;
 in vec4 vExtent;
-in vec4 vLightPosition;
-uniform sampler2DShadow uShadow;
-uniform float uShadowTexel;
+flat in vec4 vStyle;
+in vec4 vStill;
+in vec4 vMoving;
+uniform sampler2DShadow uStillMap;
+uniform sampler2DShadow uMovingMap;
+uniform vec2 uTexel;  // one texel of the still and of the moving map
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uCameraPosition;
-uniform bool uShadows;
 out vec4 fragColor;
 
-float lightVisible(float facing) {
-    if (!uShadows) return 1.0;
-    vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = mix(0.004, 0.0008, facing);
-    float sum = 0.0;
-    // 5 x 5 taps, 2.5 texels apart, each a filtered 2 x 2 comparison: an edge
-    // softened over about 10 texels, without visible steps.
-    for (int x = -2; x <= 2; ++x)
-        for (int y = -2; y <= 2; ++y)
-            sum += texture(uShadow, vec3(p.xy + vec2(x, y) * (2.5 * uShadowTexel), p.z - bias));
-    return sum / 25.0;
+// Four hardware-compared (2 x 2 filtered) taps: a soft edge a few texels wide.
+float visible(sampler2DShadow map, vec4 lp, float texel, float bias) {
+    vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
+    float z = p.z - bias;
+    float s = 1.2 * texel;
+    return 0.25 * (texture(map, vec3(p.x - s, p.y - s, z)) + texture(map, vec3(p.x + s, p.y - s, z)) +
+                   texture(map, vec3(p.x - s, p.y + s, z)) + texture(map, vec3(p.x + s, p.y + s, z)));
+}
+
+float box2(vec2 p, vec2 b) {
+    vec2 q = abs(p) - b;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+}
+
+float segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+}
+
+// An arrow pointing along +x: a triangular head and a shaft.
+float arrow(vec2 p) {
+    float head = max(max(-p.x - 0.04, p.x - 0.32), (abs(p.y) - (0.32 - p.x) * 0.95) * 0.72);
+    return min(head, box2(p - vec2(-0.17, 0.0), vec2(0.17, 0.065)));
+}
+
+float cracks(vec2 p, float variant) {
+    float a = variant * 1.5708;
+    p = mat2(cos(a), sin(a), -sin(a), cos(a)) * p;
+    vec2 c = vec2(-0.06, 0.03), k = vec2(0.13, -0.15);
+    float d = min(segment(p, c, vec2(-0.46, 0.22)), segment(p, c, vec2(0.16, 0.46)));
+    d = min(d, min(segment(p, c, k), segment(p, k, vec2(0.46, -0.08))));
+    d = min(d, min(segment(p, k, vec2(-0.03, -0.46)), segment(p, vec2(-0.24, 0.12), vec2(-0.3, -0.2))));
+    return d - 0.014;
+}
+
+// The signed distance (negative inside) of a mark's symbol on a tile's top,
+// p in [-0.5, 0.5] across the top; 1 where the mark has none.
+float symbol(int mark, float variant, vec2 p) {
+    if (mark == 2) return abs(box2(p, vec2(0.32))) - 0.03;                                          // start
+    if (mark == 5) return cracks(p, variant);                                                       // fragile
+    if (mark == 6) return min(abs(length(p) - 0.3) - 0.045, length(p) - 0.13);                      // drop-through
+    if (mark == 7) return abs(length(p) - 0.27) - 0.06;                                             // its exit
+    if (mark == 8) return box2(p, vec2(0.3, 0.075));                                                // shrink: minus
+    if (mark == 9) return min(box2(p, vec2(0.3, 0.075)), box2(p, vec2(0.075, 0.3)));                // grow: plus
+    if (mark == 10) {                                                                               // slide
+        vec2 d = variant < 0.5 ? vec2(-1, 0) : variant < 1.5 ? vec2(1, 0) : variant < 2.5 ? vec2(0, 1) : vec2(0, -1);
+        return arrow(vec2(dot(p, d), d.x * p.y - d.y * p.x));
+    }
+    if (mark == 11) return min(length(p) - 0.15, abs(length(p) - 0.3) - 0.035);                     // trigger
+    return 1.0;
 }
 
 void main() {
     vec3 n = normalize(vNormal);
     if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;  // quads are seen from both sides
+    int mark = int(vStyle.x + 0.5);
+    vec3 base = vColor.rgb;
     float facing = max(dot(n, -uLightDirection), 0.0);
-    float lit = facing > 0.0 ? facing * lightVisible(facing) : 0.0;
-    float sky = 0.85 + 0.15 * n.y;  // ambient a little brighter from above, so faces differ
-    vec3 color = vColor.rgb * (uAmbient * sky + uLightColor * lit);
+    float bias = mix(0.004, 0.0012, facing);
+    // The moving map is finer than the still one: one filtered tap is as soft.
+    vec3 m = vMoving.xyz / vMoving.w * 0.5 + 0.5;
+    float shade = min(visible(uStillMap, vStill, uTexel.x, bias), texture(uMovingMap, vec3(m.xy, m.z - bias)));
+    float lit = facing * shade;
+    // Ambient a little brighter from above, and sides darker than tops, so a
+    // tile's top reads apart from its edge.
+    float sky = 0.85 + 0.15 * n.y;
+    float side = mix(0.72, 1.0, clamp(n.y, 0.0, 1.0));
+    if (vExtent.w < 0.5) {
+        // The symbol of a marked tile, on its top face.
+        if (mark >= 2 && mark <= 11 && vLocal.y > 0.49 && n.y > 0.5) {
+            float d = symbol(mark, vStyle.z, vLocal.xz);
+            float w = max(fwidth(d), 1e-4);
+            float ink = 1.0 - smoothstep(-w, w, d);
+            float lum = dot(base, vec3(0.3, 0.59, 0.11));
+            vec3 inkColor = lum > 0.5 ? base * 0.3 : mix(base, vec3(1.0), 0.85);
+            base = mix(base, inkColor, ink);
+        }
+        if (mark == 13) base *= fract(dot(vWorld, vec3(2.5))) < 0.5 ? 0.62 : 1.0;  // wall: stripes
+    }
+    vec3 color = base * (uAmbient * sky + uLightColor * lit) * side;
     if (vExtent.w < 0.5) {
         // Boxes: darken a band along every edge. d is the distance to each pair of
         // faces in world units; on a face the smallest is 0, the next one is the
@@ -95,41 +182,54 @@ void main() {
         float lo = min(d.x, min(d.y, d.z));
         float hi = max(d.x, max(d.y, d.z));
         float edge = d.x + d.y + d.z - lo - hi;
-        color *= mix(0.6, 1.0, smoothstep(0.0, 0.07, edge));
+        color *= mix(0.62, 1.0, smoothstep(0.0, 0.06, edge));
     }
+    // Glow: the hole's rim, the pit's inner edge, hints, sparks.
+    float glow = vStyle.y;
+    if (mark == 4) glow *= smoothstep(0.22, 0.5, max(abs(vLocal.x), abs(vLocal.z))) * step(0.49, vLocal.y);
+    color += vColor.rgb * glow;
     fragColor = vec4(color, vColor.a);
 }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
+const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 iModel;
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * iModel * vec4(aPosition, 1.0); }
 )";
 
-const char* kShadowFragment = R"(#version 330 core
+const char* kShadowFragment = R"(
 void main() {}
 )";
 
-const char* kSkyVertex = R"(#version 330 core
-out float vHeight;
+// The sky: drawn after the opaque shapes at the far plane, so it costs only
+// the pixels they leave. A gradient with a soft light behind the board and
+// darker corners, for some depth.
+const char* kSkyVertex = R"(
+out vec2 vScreen;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vScreen = p;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-in float vHeight;
+const char* kSkyFragment = R"(
+in vec2 vScreen;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0); }
+void main() {
+    vec3 c = mix(uBottom, uTop, smoothstep(-1.0, 1.0, vScreen.y));
+    float halo = 1.0 - smoothstep(0.0, 1.25, length(vec2(vScreen.x * 0.75, vScreen.y + 0.15)));
+    c = mix(c, min(uBottom * 1.06 + 0.03, vec3(1.0)), halo * 0.45);
+    c *= 1.0 - 0.16 * vScreen.x * vScreen.x * (1.0 - vScreen.y) * 0.5;  // lower corners darker
+    fragColor = vec4(c, 1.0);
+}
 )";
 
-const char* kLineVertex = R"(#version 330 core
+const char* kLineVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -137,7 +237,7 @@ out vec4 vColor;
 void main() { vColor = aColor; gl_Position = uViewProjection * vec4(aPosition, 1.0); }
 )";
 
-const char* kLineFragment = R"(#version 330 core
+const char* kLineFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -197,7 +297,34 @@ int shapeOf(const std::string& name) {
 
 glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 
+void copyMatrix(const glm::mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float)); }
+
+// FNV-1a over bytes.
+std::uint64_t mixBytes(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// A small repeatable pseudo-random number in [0, 1) from an integer.
+float hash01(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return float(x & 0xffffff) / float(0x1000000);
+}
+
+constexpr float kRiseSeconds = 0.5f, kDropSeconds = 0.3f, kSparkSeconds = 1.4f;
+constexpr float kJump = 1.5f;  // a block that moves farther in one frame has been put somewhere: it drops in
+
 }  // namespace
+
+void GlRenderer::Bounds::add(const Bounds& b) {
+    lo = {std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y), std::min(lo.z, b.lo.z)};
+    hi = {std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y), std::max(hi.z, b.hi.z)};
+}
 
 GlRenderer::~GlRenderer() { shutdown(); }
 
@@ -229,33 +356,44 @@ bool GlRenderer::init(std::string& error) {
                      GL_STATIC_DRAW);
         m.indices = int(indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        for (int i = 2; i <= 7; ++i) {
+        for (int i = 2; i <= 8; ++i) {
             glEnableVertexAttribArray(GLuint(i));
             glVertexAttribDivisor(GLuint(i), 1);
         }
     }
 
-    // 16-bit depth: plenty over a board's depth range, half the memory of 24-bit.
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
+    // 16-bit depth maps: plenty over a board's depth range. Filtered
+    // comparisons give each tap a 2 x 2 blend for free.
+    auto depthTexture = [](unsigned& texture, int size, const void* pixels) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                     pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    };
+    const int sizes[2] = {kStaticShadowSize, kMovingShadowSize};
+    for (int i = 0; i < 2; ++i) {
+        depthTexture(shadowTexture_[i], sizes[i], nullptr);
+        glGenFramebuffers(1, &shadowFbo_[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_[i], 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the shadow map framebuffer is incomplete";
+            return false;
+        }
     }
+    const unsigned short farthest = 0xffff;
+    depthTexture(clearShadow_, 1, &farthest);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stillMapValid_ = false;
 
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &lineVao_);
@@ -284,20 +422,43 @@ void GlRenderer::shutdown() {
     }
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteBuffers(1, &lineBuffer_);
-    glDeleteTextures(1, &shadowTexture_);
-    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(2, shadowTexture_);
+    glDeleteTextures(1, &clearShadow_);
+    glDeleteFramebuffers(2, shadowFbo_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &lineVao_);
-    instanceBuffer_ = lineBuffer_ = shadowTexture_ = shadowFbo_ = emptyVao_ = lineVao_ = 0;
+    instanceBuffer_ = lineBuffer_ = clearShadow_ = emptyVao_ = lineVao_ = 0;
+    shadowTexture_[0] = shadowTexture_[1] = shadowFbo_[0] = shadowFbo_[1] = 0;
+    instanceCapacity_ = 0;
+    stillMapValid_ = false;
 }
 
-void GlRenderer::prepare(const Scene& scene) {
-    for (auto& s : scratch_) s.clear();
+void GlRenderer::emit(const Instance& in, int shape, bool moving, float eyeDistance, bool castsShadow) {
+    if (in.color[3] < 0.999f) {
+        transparent_.push_back({in, shape, eyeDistance});
+        return;
+    }
+    int group = !castsShadow ? kNoShadow : moving ? kMoving : kStill;
+    scratch_[group][shape].push_back(in);
+    if (!castsShadow) return;
+    // The world box of the instance, for fitting the shadow maps.
+    const float* m = in.model;
+    Bounds b;
+    for (int k = 0; k < 3; ++k) {
+        float half = 0.5f * (std::fabs(m[k]) + std::fabs(m[4 + k]) + std::fabs(m[8 + k]));
+        (&b.lo.x)[k] = m[12 + k] - half;
+        (&b.hi.x)[k] = m[12 + k] + half;
+    }
+    (moving ? movingBounds_ : stillBounds_).add(b);
+}
+
+void GlRenderer::gather(const Scene& scene, double time) {
+    for (auto& group : scratch_)
+        for (auto& s : group) s.clear();
     transparent_.clear();
-    boundsMin_ = {1e30f, 1e30f, 1e30f};
-    boundsMax_ = {-1e30f, -1e30f, -1e30f};
-    const Camera* camera = scene.findFirst<Camera>();
-    Vec3 eye = camera ? camera->gameObject().position() : Vec3{};
+    stillBounds_ = movingBounds_ = {};
+    holes_.clear();
+    ++prepared_;
 
     // World poses are accumulated down the tree, as GameObject computes them,
     // without walking up the parent chain for every object.
@@ -308,6 +469,7 @@ void GlRenderer::prepare(const Scene& scene) {
         Vec3 scale;
     };
     std::vector<Frame> stack;
+    std::vector<std::pair<const Visual*, Vec3>> blocks;
     for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
         stack.push_back({*it, (*it)->localPosition(), (*it)->localRotation(), (*it)->localScale()});
     while (!stack.empty()) {
@@ -318,24 +480,94 @@ void GlRenderer::prepare(const Scene& scene) {
             auto* visual = dynamic_cast<const Visual*>(c.get());
             if (!visual || !visual->enabled()) continue;
             Vec3 e = Vec3::scale(f.scale, visual->size);
-            Vec3 x = f.rotation * Vec3{e.x, 0, 0}, y = f.rotation * Vec3{0, e.y, 0}, z = f.rotation * Vec3{0, 0, e.z};
             Vec3 o = f.position + f.rotation * Vec3::scale(f.scale, visual->center);
+
+            // Motion: how long it has stood still, and whether it just appeared.
+            auto [it, fresh] = tracks_.try_emplace(visual);
+            Track& track = it->second;
+            bool wasShown = !fresh && track.seen + 1 == prepared_;
+            int mark = kPlain, variant = 0;
+            for (const MarkName& m : kMarks)
+                if (visual->mark == m.name) {
+                    mark = m.mark;
+                    variant = m.variant;
+                }
+            if (!wasShown) {
+                track.still = kStillFrames;
+                track.appeared = (mark == kHiddenMark || mark == kBlockMark) ? time : -1;
+                track.celebrated = false;
+            } else if ((o - track.position).length() > 1e-5f) {
+                if (mark == kBlockMark && (o - track.position).length() > kJump) track.appeared = time;
+                track.still = 0;
+            } else if (track.still < kStillFrames) {
+                ++track.still;
+            }
+            track.position = o;
+            track.seen = prepared_;
+
+            Vec3 shift;
+            float shrink = 1;
+            if (track.appeared >= 0) {
+                float t = float(time - track.appeared);
+                if (mark == kHiddenMark && t < kRiseSeconds) {
+                    float k = 1 - t / kRiseSeconds;
+                    shift.y = -1.2f * k * k * k;  // eases out as it arrives
+                } else if (mark == kBlockMark && t < kDropSeconds) {
+                    float k = t / kDropSeconds;
+                    shift.y = 2.0f * (1 - k * k);  // falls in, faster as it lands
+                } else {
+                    track.appeared = -1;
+                }
+            }
+            if (mark == kFragileMark && o.y < -0.05f) shrink = std::clamp(1 + (o.y + 0.05f) / 2.5f, 0.05f, 1.0f);
+            bool moving = track.still < kStillFrames || track.appeared >= 0;
+            if (mark == kBlockMark) blocks.push_back({visual, o});
+
+            Vec3 eye = eyeForSort_;
             int shape = shapeOf(visual->shape);
-            Instance in{{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, o.x, o.y, o.z, 1},
-                        {visual->color.r, visual->color.g, visual->color.b, visual->color.a},
-                        {e.x, e.y, e.z, float(shape)}};
-            if (visual->color.a < 0.999f) {
-                transparent_.push_back({in, shape, (o - eye).length()});
+            auto make = [&](Vec3 centre, Vec3 size, Color color, int kind, float glow) {
+                Vec3 x = f.rotation * Vec3{size.x, 0, 0}, y = f.rotation * Vec3{0, size.y, 0},
+                     z = f.rotation * Vec3{0, 0, size.z};
+                return Instance{{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, centre.x, centre.y, centre.z, 1},
+                                {color.r, color.g, color.b, color.a},
+                                {size.x, size.y, size.z, float(shape)},
+                                {float(kind), glow, float(variant), 0}};
+            };
+            if (mark == kRimMark) {
+                // The hole: a glowing frame at the tiles' surface around a dark pit
+                // whose inner edge glows, in place of the shape itself.
+                Vec3 cell = f.position;
+                holes_.push_back(cell);
+                const Color rim{1.0f, 0.80f, 0.36f, 1}, pit{0.05f, 0.05f, 0.08f, 1};
+                const float outer = 0.96f, bar = 0.09f, height = 0.2f;
+                for (int side = 0; side < 4; ++side) {
+                    float along = side < 2 ? 1.0f : 0.0f, sign = side % 2 ? 1.0f : -1.0f;
+                    Vec3 at = cell + f.rotation * Vec3{(1 - along) * sign * (outer - bar) / 2, -height / 2 + 0.01f,
+                                                       along * sign * (outer - bar) / 2};
+                    Vec3 size{along > 0 ? outer : bar, height, along > 0 ? bar : outer};
+                    emit(make(at, size, rim, kRimMark, 0.35f), kBox, moving, (at - eye).length(), true);
+                }
+                float inner = outer - 2 * bar;
+                Vec3 at = cell + f.rotation * Vec3{0, -0.45f, 0};
+                Color glow{1.0f, 0.62f, 0.22f, 1};
+                Instance in = make(at, {inner, 0.9f, inner}, glow, kPitMark, 0.9f);
+                // The pit is dark; its colour is the glow the edge gives off.
+                in.color[0] *= 0.08f;
+                in.color[1] *= 0.08f;
+                in.color[2] *= 0.10f;
+                in.style[1] = 9.0f;
+                (void)pit;
+                emit(in, kBox, moving, (at - eye).length(), false);
                 continue;
             }
-            scratch_[shape].push_back(in);
-            Vec3 half{0.5f * (std::fabs(x.x) + std::fabs(y.x) + std::fabs(z.x)),
-                      0.5f * (std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y)),
-                      0.5f * (std::fabs(x.z) + std::fabs(y.z) + std::fabs(z.z))};
-            boundsMin_ = {std::min(boundsMin_.x, o.x - half.x), std::min(boundsMin_.y, o.y - half.y),
-                          std::min(boundsMin_.z, o.z - half.z)};
-            boundsMax_ = {std::max(boundsMax_.x, o.x + half.x), std::max(boundsMax_.y, o.y + half.y),
-                          std::max(boundsMax_.z, o.z + half.z)};
+            float glow = mark == kHintMark ? 0.45f : mark == kTriggerMark ? 0.12f : 0;
+            Instance in = make(o + shift, e * shrink, visual->color, mark, glow);
+            if (mark == kFragileMark && shrink < 1) {
+                // A falling fragile tile darkens as it crumbles away.
+                for (int k = 0; k < 3; ++k) in.color[k] *= 0.55f + 0.45f * shrink;
+            }
+            if (mark == kFragileMark) in.style[2] = float(int(std::fabs(o.x * 3 + o.z * 7)) % 4);
+            emit(in, shape, moving, (o - eye).length(), true);
         }
         const auto& children = f.object->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -344,17 +576,218 @@ void GlRenderer::prepare(const Scene& scene) {
                              f.rotation * child->localRotation(), Vec3::scale(f.scale, child->localScale())});
         }
     }
+    // Forget what was not drawn, so that it appears anew when it comes back.
+    for (auto it = tracks_.begin(); it != tracks_.end();)
+        it = it->second.seen == prepared_ ? std::next(it) : tracks_.erase(it);
+
+    // A block sinking into a hole sets off a burst of sparks there.
+    for (auto& [visual, at] : blocks) {
+        Track& track = tracks_[visual];
+        for (Vec3 hole : holes_) {
+            bool over = std::fabs(at.x - hole.x) < 0.35f && std::fabs(at.z - hole.z) < 0.35f;
+            if (over && at.y < hole.y + 0.9f && !track.celebrated) {
+                track.celebrated = true;
+                const Color colours[] = {{1, 0.8f, 0.3f, 1}, {0.4f, 0.8f, 1, 1}, {1, 0.45f, 0.6f, 1}, {0.6f, 1, 0.5f, 1}};
+                for (std::uint32_t i = 0; i < 40; ++i) {
+                    float a = 6.2832f * hash01(i * 3 + 1), up = 3.5f + 3.0f * hash01(i * 3 + 2),
+                          out = 0.8f + 1.6f * hash01(i * 3 + 3);
+                    particles_.push_back({hole + Vec3{0, 0.1f, 0}, {out * std::cos(a), up, out * std::sin(a)},
+                                          colours[i % 4], time, 360 * hash01(i + 99)});
+                }
+            }
+            if (!over || at.y >= hole.y + 0.97f) track.celebrated = over && track.celebrated && at.y < hole.y + 0.97f;
+        }
+    }
+    for (auto it = particles_.begin(); it != particles_.end();) {
+        float t = float(time - it->born);
+        if (t < 0 || t > kSparkSeconds) {
+            it = particles_.erase(it);
+            continue;
+        }
+        Vec3 p = it->origin + it->velocity * t + Vec3{0, -4.5f * t * t, 0};
+        float s = 0.09f * (1 - t / kSparkSeconds * 0.6f);
+        Quat r = Quat::euler({it->spin + 400 * t, it->spin * 2 + 250 * t, 0});
+        Vec3 x = r * Vec3{s, 0, 0}, y = r * Vec3{0, s, 0}, z = r * Vec3{0, 0, s * 0.3f};
+        Instance in{{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1},
+                    {it->color.r, it->color.g, it->color.b, 1},
+                    {s, s, s * 0.3f, float(kBox)},
+                    {float(kSparkMark), 0.7f, 0, 0}};
+        emit(in, kBox, true, 0, false);
+        ++it;
+    }
+
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
-
     instances_.clear();
-    for (int s = 0; s < 3; ++s) {
-        shapeFirst_[s] = instances_.size();
-        shapeCount_[s] = scratch_[s].size();
-        instances_.insert(instances_.end(), scratch_[s].begin(), scratch_[s].end());
-    }
+    for (int g = 0; g < 3; ++g)
+        for (int s = 0; s < 3; ++s) {
+            groupFirst_[g][s] = instances_.size();
+            groupCount_[g][s] = scratch_[g][s].size();
+            instances_.insert(instances_.end(), scratch_[g][s].begin(), scratch_[g][s].end());
+        }
     transparentFirst_ = instances_.size();
-    for (const Transparent& t : transparent_) instances_.push_back(t.instance);
+    transparentShapes_.clear();
+    for (const Transparent& t : transparent_) {
+        instances_.push_back(t.instance);
+        transparentShapes_.push_back(t.shape);
+    }
+}
+
+void GlRenderer::placeCamera(const Scene& scene, int width, int height, const ViewInsets& insets) {
+    const Camera* camera = scene.findFirst<Camera>();
+    Camera fallback;
+    const Camera& cam = camera ? *camera : fallback;
+    glm::vec3 eye(0, 8, -8), forward = glm::normalize(glm::vec3(0, -1, 1)), up(0, 1, 0);
+    if (camera) {
+        const GameObject& o = camera->gameObject();
+        eye = toGlm(o.position());
+        forward = toGlm(o.rotation() * Vec3{0, 0, 1});
+        up = toGlm(o.rotation() * Vec3{0, 1, 0});
+    }
+    float w = float(std::max(width, 1)), h = float(std::max(height, 1));
+    float aspect = w / h;
+    float fov = glm::radians(std::clamp(cam.fieldOfView, 1.0f, 170.0f));
+    float nearPlane = std::max(cam.nearPlane, 1e-3f), farPlane = std::max(cam.farPlane, nearPlane * 2);
+    glm::mat4 projection;
+    bool framed = camera && (cam.frameSize.x > 0 || cam.frameSize.y > 0 || cam.frameSize.z > 0);
+    if (framed) {
+        // The band of the window the widgets leave free.
+        float top = std::clamp(insets.top, 0.0f, h * 0.4f), bottom = std::clamp(insets.bottom, 0.0f, h * 0.4f);
+        float band = std::max((h - top - bottom) / h, 0.2f);
+        float bandAspect = aspect / band;
+        float ty = std::tan(fov / 2) * 0.92f, tx = ty * bandAspect;  // a little room at the edges
+        glm::vec3 right = glm::normalize(glm::cross(up, forward));
+        // The box's corners, from the camera parent's space to the world.
+        const GameObject* parent = camera->gameObject().parent();
+        Vec3 pp = parent ? parent->position() : Vec3{};
+        Quat pr = parent ? parent->rotation() : Quat{};
+        Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
+        Vec3 centre = pp + pr * Vec3::scale(ps, cam.frameCenter);
+        glm::vec3 c = toGlm(centre);
+        glm::vec3 corners[8];
+        for (int i = 0; i < 8; ++i) {
+            Vec3 k{(i & 1 ? 0.5f : -0.5f) * cam.frameSize.x, (i & 2 ? 0.5f : -0.5f) * cam.frameSize.y,
+                   (i & 4 ? 0.5f : -0.5f) * cam.frameSize.z};
+            glm::vec3 rel = toGlm(pr * Vec3::scale(ps, k));
+            corners[i] = {glm::dot(rel, right), glm::dot(rel, up), glm::dot(rel, forward)};
+        }
+        // Back off until every corner is inside the band, then centre what is
+        // seen (the near side looks larger); a few rounds settle it.
+        float ox = 0, oy = 0, d = 1;
+        for (int round = 0; round < 4; ++round) {
+            d = 0;
+            for (const glm::vec3& k : corners)
+                d = std::max({d, std::fabs(k.x - ox) / tx - k.z, std::fabs(k.y - oy) / ty - k.z});
+            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+            for (const glm::vec3& k : corners) {
+                float depth = std::max(k.z + d, 1e-3f);
+                x0 = std::min(x0, (k.x - ox) / depth);
+                x1 = std::max(x1, (k.x - ox) / depth);
+                y0 = std::min(y0, (k.y - oy) / depth);
+                y1 = std::max(y1, (k.y - oy) / depth);
+            }
+            ox += (x0 + x1) / 2 * d;
+            oy += (y0 + y1) / 2 * d;
+        }
+        eye = c - forward * d + right * ox + up * oy;
+        farPlane = std::max(farPlane, d * 3);
+        // Project for the band, then move the band to its place on the window.
+        glm::mat4 toBand(1.0f);
+        toBand[1][1] = band;
+        toBand[3][1] = (bottom + (h - top)) / h - 1;
+        projection = toBand * glm::perspectiveLH_NO(fov, bandAspect, nearPlane, farPlane);
+    } else {
+        if (aspect < kDesignAspect)  // keep the design's horizontal view in a narrower window
+            fov = std::min(2 * std::atan(std::tan(fov / 2) * kDesignAspect / aspect), glm::radians(170.0f));
+        projection = glm::perspectiveLH_NO(fov, aspect, nearPlane, farPlane);
+    }
+    copyMatrix(projection * glm::lookAtLH(eye, eye + forward, up), viewProjection_);
+    eye_[0] = eye.x;
+    eye_[1] = eye.y;
+    eye_[2] = eye.z;
+    eyeForSort_ = {eye.x, eye.y, eye.z};
+    for (int k = 0; k < 3; ++k) {
+        skyTop_[k] = (&cam.skyTop.r)[k];
+        skyBottom_[k] = (&cam.skyBottom.r)[k];
+    }
+}
+
+void GlRenderer::placeLight(const Scene& scene) {
+    // The first light's forward direction, else a light from above and behind.
+    const Light* light = scene.findFirst<Light>();
+    Light defaultLight;
+    const Light& lit = light ? *light : defaultLight;
+    glm::vec3 direction = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+    if (light) {
+        glm::vec3 d = toGlm(light->gameObject().rotation() * Vec3{0, 0, 1});
+        if (glm::length(d) > 1e-4f) direction = glm::normalize(d);
+    }
+    float k = std::max(lit.intensity, 0.0f);
+    for (int i = 0; i < 3; ++i) {
+        lightDirection_[i] = direction[i];
+        lightColor_[i] = (&lit.color.r)[i] * k;
+    }
+    ambient_ = lit.ambient;
+
+    // Both maps look along the light from the same place, fitted to the
+    // still shapes (or, with none, to the moving ones), so the still map
+    // stays valid while only moving shapes change.
+    hasStill_ = !stillBounds_.empty();
+    hasMoving_ = !movingBounds_.empty();
+    const Bounds& fit = hasStill_ ? stillBounds_ : movingBounds_;
+    if (fit.empty()) return;
+    glm::vec3 lo = toGlm(fit.lo), hi = toGlm(fit.hi);
+    glm::vec3 centre = (lo + hi) * 0.5f;
+    float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
+    glm::vec3 lightUp = std::fabs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(centre - direction * (2 * radius), centre, lightUp);
+    copyMatrix(glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 4 * radius) * view, stillLight_);
+    if (hasMoving_) {
+        // The moving map covers the moving shapes with some room, with texels
+        // about half the still map's, so that one tap there is as soft as four here.
+        glm::vec2 a(1e30f), b(-1e30f);
+        for (int i = 0; i < 8; ++i) {
+            glm::vec3 corner(i & 1 ? movingBounds_.hi.x : movingBounds_.lo.x, i & 2 ? movingBounds_.hi.y : movingBounds_.lo.y,
+                             i & 4 ? movingBounds_.hi.z : movingBounds_.lo.z);
+            glm::vec4 v = view * glm::vec4(corner, 1);
+            a = glm::min(a, glm::vec2(v));
+            b = glm::max(b, glm::vec2(v));
+        }
+        glm::vec2 mid = (a + b) * 0.5f;
+        float half = std::max({(b.x - a.x) / 2 + 0.6f, (b.y - a.y) / 2 + 0.6f,
+                               radius * 0.5f * float(kMovingShadowSize) / float(kStaticShadowSize)});
+        copyMatrix(glm::orthoLH_NO(mid.x - half, mid.x + half, mid.y - half, mid.y + half, 0.0f, 4 * radius) * view,
+                   movingLight_);
+    }
+}
+
+std::uint64_t GlRenderer::hashFrame() const {
+    std::uint64_t h = 1469598103934665603ull;
+    h = mixBytes(h, instances_.data(), instances_.size() * sizeof(Instance));
+    h = mixBytes(h, viewProjection_, sizeof viewProjection_);
+    h = mixBytes(h, lightDirection_, sizeof lightDirection_);
+    h = mixBytes(h, lightColor_, sizeof lightColor_);
+    h = mixBytes(h, &ambient_, sizeof ambient_);
+    h = mixBytes(h, skyTop_, sizeof skyTop_);
+    h = mixBytes(h, skyBottom_, sizeof skyBottom_);
+    h = mixBytes(h, lineVertices_.data(), lineVertices_.size() * sizeof(float));
+    return h;
+}
+
+void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewInsets& insets, bool debugLines) {
+    placeCamera(scene, width, height, insets);
+    gather(scene, scene.time());
+    placeLight(scene);
+    lineVertices_.clear();
+    if (debugLines)
+        for (const DebugLine& l : scene.debugLines())
+            for (Vec3 p : {l.start, l.end})
+                lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+    std::uint64_t still = 1469598103934665603ull;
+    for (int s = 0; s < 3; ++s)
+        still = mixBytes(still, instances_.data() + groupFirst_[kStill][s], groupCount_[kStill][s] * sizeof(Instance));
+    stillSignature_ = mixBytes(still, stillLight_, sizeof stillLight_);
+    signature_ = hashFrame();
 }
 
 void GlRenderer::bindInstanceAttributes(std::size_t first) {
@@ -364,6 +797,7 @@ void GlRenderer::bindInstanceAttributes(std::size_t first) {
         glVertexAttribPointer(GLuint(2 + i), 4, GL_FLOAT, GL_FALSE, stride, base + i * 4 * sizeof(float));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, color));
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, extent));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, style));
 }
 
 void GlRenderer::drawInstances(const Mesh& mesh, std::size_t first, std::size_t count) {
@@ -375,12 +809,31 @@ void GlRenderer::drawInstances(const Mesh& mesh, std::size_t first, std::size_t 
     ++stats_.drawCalls;
 }
 
-void GlRenderer::draw(const Scene& scene, int width, int height, bool debugLines) {
+void GlRenderer::drawShadowMap(unsigned fbo, int size, const float* lightMatrix, std::size_t first,
+                               const std::size_t* count) {
+    (void)first;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size, size);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProjection"), 1, GL_FALSE, lightMatrix);
+    int group = fbo == shadowFbo_[0] ? kStill : kMoving;
+    for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[group][s], count[s]);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::render(int width, int height) {
+    int staticDraws = stats_.staticShadowDraws;
     stats_ = {};
+    stats_.staticShadowDraws = staticDraws;
+    stats_.instances = int(instances_.size());
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    prepare(scene);
-    stats_.instances = int(instances_.size());
 
     // Upload every instance once; orphan the old storage so the driver need not wait.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -390,113 +843,68 @@ void GlRenderer::draw(const Scene& scene, int width, int height, bool debugLines
     if (!instances_.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
 
-    // Camera: position, rotation and vertical field of view of the scene's first camera.
-    const Camera* camera = scene.findFirst<Camera>();
-    Camera fallback;
-    const Camera& cam = camera ? *camera : fallback;
-    glm::vec3 eye(0, 8, -8), forward = glm::normalize(glm::vec3(0, -1, 1)), up(0, 1, 0);
-    if (camera) {
-        const GameObject& o = camera->gameObject();
-        eye = toGlm(o.position());
-        forward = toGlm(o.rotation() * Vec3{0, 0, 1});
-        up = toGlm(o.rotation() * Vec3{0, 1, 0});
+    // Shadow maps: the still one only when what it holds changed.
+    if (hasStill_ && (!stillMapValid_ || stillMapSignature_ != stillSignature_)) {
+        drawShadowMap(shadowFbo_[0], kStaticShadowSize, stillLight_, 0, groupCount_[kStill]);
+        stillMapSignature_ = stillSignature_;
+        stillMapValid_ = true;
+        ++stats_.staticShadowDraws;
     }
-    float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
-    float fov = glm::radians(std::clamp(cam.fieldOfView, 1.0f, 170.0f));
-    if (aspect < kDesignAspect)  // keep the design's horizontal view in a narrower window
-        fov = std::min(2 * std::atan(std::tan(fov / 2) * kDesignAspect / aspect), glm::radians(170.0f));
-    float nearPlane = std::max(cam.nearPlane, 1e-3f), farPlane = std::max(cam.farPlane, nearPlane * 2);
-    glm::mat4 viewProjection = glm::perspectiveLH_NO(fov, aspect, nearPlane, farPlane) *
-                               glm::lookAtLH(eye, eye + forward, up);
-
-    // Light: the first light's forward direction, else a light from above and behind.
-    const Light* light = scene.findFirst<Light>();
-    Light defaultLight;
-    const Light& lit = light ? *light : defaultLight;
-    glm::vec3 direction = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
-    if (light) {
-        glm::vec3 d = toGlm(light->gameObject().rotation() * Vec3{0, 0, 1});
-        if (glm::length(d) > 1e-4f) direction = glm::normalize(d);
-    }
-    bool shadows = boundsMin_.x <= boundsMax_.x;
-    glm::mat4 lightViewProjection(1.0f);
-    if (shadows) {
-        glm::vec3 lo = toGlm(boundsMin_), hi = toGlm(boundsMax_);
-        glm::vec3 centre = (lo + hi) * 0.5f;
-        float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
-        glm::vec3 lightUp = std::fabs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        lightViewProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 4 * radius) *
-                              glm::lookAtLH(centre - direction * (2 * radius), centre, lightUp);
-
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(shadowProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
-        for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], shapeFirst_[s], shapeCount_[s]);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-    }
+    if (hasMoving_) drawShadowMap(shadowFbo_[1], kMovingShadowSize, movingLight_, 0, groupCount_[kMoving]);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
 
     glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Sky.
+    // Opaque shapes.
+    glUseProgram(sceneProgram_);
+    auto uniform = [&](const char* name) { return glGetUniformLocation(sceneProgram_, name); };
+    glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, viewProjection_);
+    glUniformMatrix4fv(uniform("uStillLight"), 1, GL_FALSE, stillLight_);
+    glUniformMatrix4fv(uniform("uMovingLight"), 1, GL_FALSE, movingLight_);
+    glUniform3fv(uniform("uLightDirection"), 1, lightDirection_);
+    glUniform3fv(uniform("uLightColor"), 1, lightColor_);
+    glUniform1f(uniform("uAmbient"), ambient_);
+    glUniform3fv(uniform("uCameraPosition"), 1, eye_);
+    glUniform2f(uniform("uTexel"), 1.0f / kStaticShadowSize, 1.0f / kMovingShadowSize);
+    glUniform1i(uniform("uStillMap"), 0);
+    glUniform1i(uniform("uMovingMap"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hasStill_ ? shadowTexture_[0] : clearShadow_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, hasMoving_ ? shadowTexture_[1] : clearShadow_);
+    glActiveTexture(GL_TEXTURE0);
+    for (int g = 0; g < 3; ++g)
+        for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[g][s], groupCount_[g][s]);
+
+    // The sky, where no shape is.
+    glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uBottom"), cam.skyBottom.r, cam.skyBottom.g, cam.skyBottom.b);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uTop"), 1, skyTop_);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uBottom"), 1, skyBottom_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
 
-    // Shapes.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glUseProgram(sceneProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(sceneProgram_, "uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(glGetUniformLocation(sceneProgram_, "uLightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(lightViewProjection));
-    glUniform3fv(glGetUniformLocation(sceneProgram_, "uLightDirection"), 1, glm::value_ptr(direction));
-    float k = std::max(lit.intensity, 0.0f);
-    glUniform3f(glGetUniformLocation(sceneProgram_, "uLightColor"), lit.color.r * k, lit.color.g * k,
-                lit.color.b * k);
-    glUniform1f(glGetUniformLocation(sceneProgram_, "uAmbient"), lit.ambient);
-    glUniform3fv(glGetUniformLocation(sceneProgram_, "uCameraPosition"), 1, glm::value_ptr(eye));
-    glUniform1i(glGetUniformLocation(sceneProgram_, "uShadows"), shadows ? 1 : 0);
-    glUniform1f(glGetUniformLocation(sceneProgram_, "uShadowTexel"), 1.0f / kShadowSize);
-    glUniform1i(glGetUniformLocation(sceneProgram_, "uShadow"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], shapeFirst_[s], shapeCount_[s]);
     if (!transparent_.empty()) {
+        glUseProgram(sceneProgram_);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (std::size_t i = 0; i < transparent_.size(); ++i)
-            drawInstances(meshes_[transparent_[i].shape], transparentFirst_ + i, 1);
-        glDepthMask(GL_TRUE);
+        for (std::size_t i = 0; i < transparentShapes_.size(); ++i)
+            drawInstances(meshes_[transparentShapes_[i]], transparentFirst_ + i, 1);
         glDisable(GL_BLEND);
     }
+    glDepthMask(GL_TRUE);
 
     // Debug rays and lines, depth-tested, in their own colours.
-    if (debugLines && !scene.debugLines().empty()) {
-        lineVertices_.clear();
-        for (const DebugLine& l : scene.debugLines())
-            for (Vec3 p : {l.start, l.end})
-                lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+    if (!lineVertices_.empty()) {
         glUseProgram(lineProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection_);
         glBindVertexArray(lineVao_);
         glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
@@ -509,6 +917,7 @@ void GlRenderer::draw(const Scene& scene, int width, int height, bool debugLines
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
 }
 
 }  // namespace tumble

@@ -1,16 +1,30 @@
 #pragma once
-// Draws a scene's 3D view with OpenGL 3.3 core: a sky gradient, every
-// active Visual (box, sphere, quad) lit by the scene's directional light with
-// a PCF-filtered shadow map and ambient light, boxes with a darkened edge so
-// that tiles read by lightness and outline as well as by hue, and, on demand,
-// the debug rays and lines.
+// Draws a scene's 3D view with OpenGL 3.3 core (shaders kept to what
+// OpenGL ES 3.0 has too): a sky gradient, every active Visual (box, sphere,
+// quad) lit by the scene's directional light with soft shadows and ambient
+// light, boxes with a darkened edge, tiles with the symbol of their mark,
+// and, on demand, the debug rays and lines.
 //
-// Instances are gathered into one buffer a frame and drawn per shape with
-// instancing (one draw call per shape and pass), so the cost per frame is a
-// walk of the scene and one buffer upload.
+// Cost, which matters most on a software rasteriser:
+//  - prepare() walks the scene into one instance list and a signature of
+//    everything the picture depends on; the window skips the GL work of a
+//    frame whose signature did not change (a puzzle sits still most of the
+//    time).
+//  - Shadows come from two maps: one of the shapes that have not moved for
+//    a while, drawn again only when that set changes, and a small one of the
+//    moving shapes, drawn every frame they move. Each is read with four
+//    hardware-compared taps.
+//  - Instances are drawn per shape with instancing: one draw call per shape
+//    and pass.
+//
+// Motion that is drawing only (nothing in the scene changes): a "hidden"
+// tile rises in when it appears, the "block" drops in where it appears or
+// lands after a jump, a "fragile" tile shrinks as it falls, and a block
+// sinking into a "hole" sets off a burst of confetti.
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/math.h"
@@ -18,18 +32,29 @@
 namespace tumble {
 
 class Scene;
+class Visual;
 
 struct RenderStats {
     int instances = 0;
     int drawCalls = 0;
+    int staticShadowDraws = 0;  // times the still shapes' shadow map was drawn, since init
+};
+
+// Window pixels at the top and bottom that the screen widgets take; a camera
+// that frames a box keeps the box out of them.
+struct ViewInsets {
+    float top = 0, bottom = 0;
 };
 
 class GlRenderer {
 public:
-    // The vertical field of view is widened for windows narrower than this
-    // (width / height), so a board framed for a portrait phone stays framed.
+    // The vertical field of view of a camera that frames no box is widened
+    // for windows narrower than this (width / height).
     static constexpr float kDesignAspect = 9.0f / 16.0f;
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kStaticShadowSize = 1024;
+    static constexpr int kMovingShadowSize = 512;
+    // Frames a shape must stay put before its shadow joins the still map.
+    static constexpr int kStillFrames = 45;
 
     GlRenderer() = default;
     ~GlRenderer();
@@ -40,12 +65,20 @@ public:
     bool init(std::string& error);
     void shutdown();
 
-    // Draws into the bound framebuffer of `width` x `height` pixels (depth
+    // The CPU half of a frame (no GL calls; benchmarks time it alone): walks
+    // the scene into the instance list, places the camera for a drawable of
+    // `width` x `height` pixels and computes signature().
+    void prepare(const Scene& scene, int width, int height, const ViewInsets& insets, bool debugLines);
+    void prepare(const Scene& scene) { prepare(scene, 1, 1, {}, false); }
+    // Draws what prepare() gathered into the bound framebuffer (depth
     // attached); leaves it bound.
-    void draw(const Scene& scene, int width, int height, bool debugLines);
-    // The CPU half of draw(): walks the scene and fills the instance list
-    // (no GL calls; benchmarks time it alone).
-    void prepare(const Scene& scene);
+    void render(int width, int height);
+    void draw(const Scene& scene, int width, int height, bool debugLines, const ViewInsets& insets = {}) {
+        prepare(scene, width, height, insets, debugLines);
+        render(width, height);
+    }
+    // Equal signatures: the same picture.
+    std::uint64_t signature() const { return signature_; }
     const RenderStats& stats() const { return stats_; }
     // A vertex array with no attributes, for passes that make their vertices from gl_VertexID.
     unsigned emptyVertexArray() const { return emptyVao_; }
@@ -55,36 +88,82 @@ private:
         float model[16];
         float color[4];
         float extent[4];  // world size of the unit shape (xyz), shape kind (w)
+        float style[4];   // mark, emissive strength, variant (slide direction, crack pattern), unused
     };
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indices = 0;
     };
+    // What the renderer remembers of a Visual between frames.
+    struct Track {
+        Vec3 position;
+        int still = 0;              // frames since it last moved
+        std::uint64_t seen = 0;     // the last prepare() that drew it
+        double appeared = -1;       // scene time its rise or drop began; < 0: none
+        bool celebrated = false;    // a burst has been set off for it (blocks)
+    };
+    struct Bounds {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        bool empty() const { return lo.x > hi.x; }
+        void add(const Bounds& b);
+    };
+    struct Particle {
+        Vec3 origin, velocity;
+        Color color;
+        double born;
+        float spin;
+    };
 
+    void gather(const Scene& scene, double time);
+    void emit(const Instance& in, int shape, bool moving, float eyeDistance, bool castsShadow);
+    void placeCamera(const Scene& scene, int width, int height, const ViewInsets& insets);
+    void placeLight(const Scene& scene);
     void drawInstances(const Mesh& mesh, std::size_t first, std::size_t count);
     void bindInstanceAttributes(std::size_t first);
+    void drawShadowMap(unsigned fbo, int size, const float* lightMatrix, std::size_t first, const std::size_t* count);
+    std::uint64_t hashFrame() const;
 
     unsigned sceneProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
     Mesh meshes_[3];
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
-    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    unsigned shadowFbo_[2]{}, shadowTexture_[2]{}, clearShadow_ = 0;  // still, moving; a 1x1 map that shades nothing
     unsigned emptyVao_ = 0;
     unsigned lineVao_ = 0, lineBuffer_ = 0;
 
-    // Gathered each frame: opaque instances grouped by shape, then transparent ones back to front.
+    // Gathered each frame: the still casters by shape, the moving casters by
+    // shape, shapes that cast no shadow by shape, then transparent ones back to front.
+    enum Group { kStill = 0, kMoving = 1, kNoShadow = 2 };
     std::vector<Instance> instances_;
-    std::size_t shapeFirst_[3]{}, shapeCount_[3]{};
+    std::size_t groupFirst_[3][3]{}, groupCount_[3][3]{};
     std::size_t transparentFirst_ = 0;
-    std::vector<Instance> scratch_[3];
+    std::vector<Instance> scratch_[3][3];
     struct Transparent {
         Instance instance;
         int shape;
         float depth;
     };
     std::vector<Transparent> transparent_;
+    std::vector<int> transparentShapes_;
     std::vector<float> lineVertices_;
-    Vec3 boundsMin_, boundsMax_;
+    Bounds stillBounds_, movingBounds_;
+
+    std::unordered_map<const Visual*, Track> tracks_;
+    std::vector<Vec3> holes_;
+    std::vector<Particle> particles_;
+    std::uint64_t prepared_ = 0;
+    Vec3 eyeForSort_;
+
+    // The camera and light of the prepared frame.
+    float viewProjection_[16]{}, stillLight_[16]{}, movingLight_[16]{};
+    float eye_[3]{}, lightDirection_[3]{}, lightColor_[3]{}, ambient_ = 0;
+    float skyTop_[3]{}, skyBottom_[3]{};
+    bool hasMoving_ = false, hasStill_ = false;
+    // The still map holds the still casters of this signature, seen from this light.
+    std::uint64_t stillSignature_ = 0, stillMapSignature_ = 1;
+    bool stillMapValid_ = false;
+
+    std::uint64_t signature_ = 0;
     RenderStats stats_;
 };
 

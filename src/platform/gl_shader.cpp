@@ -4,6 +4,8 @@
 
 namespace tumble {
 
+const char* const kShaderHeader = "#version 330 core\n";
+
 namespace {
 std::string infoLog(GLuint object, bool program) {
     GLint length = 0;
@@ -17,7 +19,8 @@ std::string infoLog(GLuint object, bool program) {
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {kShaderHeader, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

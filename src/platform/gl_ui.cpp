@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kFloatsPerVertex = 13;  // position 2, uv 2, colour 4, local 2, half size 2, radius 1
 
-const char* kUiVertex = R"(#version 330 core
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -37,7 +37,7 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
+const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -195,6 +195,22 @@ void GlUi::rect(const PixelRect& r, Color c, float radius) {
 
 void GlUi::texturedRect(const PixelRect& r, Color c, unsigned texture) { push(r, c, 0, texture, true); }
 
+std::uint64_t GlUi::signature() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(vertices_.data(), vertices_.size() * sizeof(float));
+    for (const Batch& b : batches_) mix(&b, sizeof b);
+    return h;
+}
+
+void GlUi::discard() {
+    vertices_.clear();
+    batches_.clear();
+}
+
 void GlUi::flush(int width, int height) {
     if (!batches_.empty()) {
         glEnable(GL_BLEND);
@@ -215,12 +231,19 @@ void GlUi::flush(int width, int height) {
         glBindVertexArray(0);
         glDisable(GL_BLEND);
     }
-    vertices_.clear();
-    batches_.clear();
+    discard();
 }
 
-void GlUi::draw(const WidgetLayout& layout, int width, int height, const Pointer& pointer) {
+void GlUi::build(const WidgetLayout& layout, const Pointer& pointer, double time) {
     for (const WidgetItem& item : layout.items) {
+        // The fade of a widget that has just come on screen.
+        auto [seen, fresh] = shown_.try_emplace(item.object, Shown{builtBefore_ ? time : -1e9, frame_});
+        if (!fresh && seen->second.frame + 1 < frame_) seen->second.since = time;  // gone a while, back now
+        if (time < seen->second.since) seen->second.since = time;
+        seen->second.frame = frame_;
+        float fade = float(std::clamp((time - seen->second.since) / kFadeSeconds, 0.0, 1.0));
+        fade = fade * fade * (3 - 2 * fade);
+
         const Button* owner = item.owner;
         bool dim = owner && !owner->interactable;
         if (item.image) {
@@ -231,6 +254,7 @@ void GlUi::draw(const WidgetLayout& layout, int width, int height, const Pointer
                 if (pointer.held == button && pointer.hovered == button) c = mix(c, {0, 0, 0, c.a}, 0.22f);
                 else if (pointer.hovered == button && !pointer.held) c = mix(c, {1, 1, 1, c.a}, 0.15f);
             }
+            c.a *= fade;
             rect(item.rect, c, item.image->cornerRadius * item.scale);
         }
         if (item.text && !item.text->text.empty()) {
@@ -241,6 +265,7 @@ void GlUi::draw(const WidgetLayout& layout, int width, int height, const Pointer
             if (!t) continue;
             Color c = item.text->color;
             if (dim) c.a *= 0.5f;
+            c.a *= fade;
             float x = item.rect.x0;
             if (align == TTF_WRAPPED_ALIGN_CENTER) x = item.rect.center().x - float(t->width) / 2;
             if (align == TTF_WRAPPED_ALIGN_RIGHT) x = item.rect.x1 - float(t->width);
@@ -251,10 +276,10 @@ void GlUi::draw(const WidgetLayout& layout, int width, int height, const Pointer
             texturedRect({x, y, x + float(t->width), y + float(t->height)}, c, t->texture);
         }
     }
-    flush(width, height);
+    builtBefore_ = true;
 }
 
-void GlUi::drawOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale) {
+void GlUi::buildOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale) {
     if (lines.empty()) return;
     int px = std::max(8, int(std::lround(13 * pixelScale)));
     TTF_Font* f = font(px);
@@ -278,12 +303,13 @@ void GlUi::drawOverlay(const std::vector<std::string>& lines, int width, int hei
         float y = std::round(top - skip * float(i + 1));
         texturedRect({pad, y, pad + float(t->width), y + float(t->height)}, {1, 1, 1, 1}, t->texture);
     }
-    flush(width, height);
 }
 
 void GlUi::endFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
+    for (auto it = shown_.begin(); it != shown_.end();)
+        it = it->second.frame + 2 < frame_ ? shown_.erase(it) : std::next(it);
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextCacheFrames) {
             glDeleteTextures(1, &it->second.texture);

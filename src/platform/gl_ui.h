@@ -11,6 +11,14 @@
 // Buttons: the Image of a button's object is lightened while the pointer
 // hovers it and darkened while it is held on it; a button that is not
 // interactable draws greyed and half transparent, its texts too.
+//
+// A widget that was not on screen in the last frame fades in over a short
+// moment (panels change with a fade), except on the first frame drawn.
+// Drawing only: its rect and button work from the first frame on.
+//
+// A frame is built on the CPU first (build, buildOverlay), so the window can
+// compare its signature with the last one and skip the GL work (flush) when
+// nothing changed (discard).
 
 #include <cstdint>
 #include <map>
@@ -38,14 +46,28 @@ public:
     bool init(const std::string& fontFile, std::string& error);
     void shutdown();
 
+    static constexpr double kFadeSeconds = 0.18;
+
     struct Pointer {
         const GameObject* hovered = nullptr;  // button under the pointer
         const GameObject* held = nullptr;     // button the pointer went down on, while held
     };
-    // Draws the layout into the bound framebuffer of `width` x `height` pixels.
-    void draw(const WidgetLayout& layout, int width, int height, const Pointer& pointer);
-    // The debug overlay: lines of text on a dark panel at the top-left.
-    void drawOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale);
+    // Adds the layout's widgets to the frame being built; `time` (the scene's,
+    // in seconds) runs the fades.
+    void build(const WidgetLayout& layout, const Pointer& pointer, double time);
+    // Adds the debug overlay: lines of text on a dark panel at the top-left.
+    void buildOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale);
+    // Equal signatures: the same picture.
+    std::uint64_t signature() const;
+    // Draws the built frame into the bound framebuffer of `width` x `height` pixels.
+    void flush(int width, int height);
+    // Drops the built frame undrawn.
+    void discard();
+    // build + flush.
+    void draw(const WidgetLayout& layout, int width, int height, const Pointer& pointer, double time = 0) {
+        build(layout, pointer, time);
+        flush(width, height);
+    }
     // Ends a frame: frees cached texts that have gone unused.
     void endFrame();
 
@@ -62,7 +84,6 @@ private:
     void rect(const PixelRect& r, Color c, float radius);
     void texturedRect(const PixelRect& r, Color c, unsigned texture);
     void push(const PixelRect& r, Color c, float radius, unsigned texture, bool flipV);
-    void flush(int width, int height);
 
     std::string fontFile_;
     bool ttf_ = false;
@@ -77,6 +98,14 @@ private:
         int first, count;
     };
     std::vector<Batch> batches_;
+
+    // When each widget object was first seen on screen, and the frame it was last seen.
+    struct Shown {
+        double since;
+        std::uint64_t frame;
+    };
+    std::unordered_map<const GameObject*, Shown> shown_;
+    bool builtBefore_ = false;
 };
 
 }  // namespace tumble

@@ -48,34 +48,30 @@ void defaultSize(int& width, int& height) {
     height = std::max(height, 160);
 }
 
-// One pass that averages the samples of the frame into whatever framebuffer
-// is bound: the window when presenting, an offscreen target when reading
-// pixels. (Our own small shader: the driver's generic resolve and copy blits
-// cost far more the first time they run, delaying the first frame.)
-const char* kResolveVertex = R"(#version 330 core
+// The frame's copy onto the window. (Our own small pass: the driver's
+// generic copy blit costs far more the first time it runs, delaying the
+// first frame.)
+const char* kPresentVertex = R"(
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
-const char* kResolveMultisample = R"(#version 330 core
-uniform sampler2DMS uFrame;
-uniform int uSamples;
-out vec4 fragColor;
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uFrame, p, i);
-    fragColor = sum / float(uSamples);
-}
-)";
-
-const char* kResolveSingle = R"(#version 330 core
+const char* kPresentFragment = R"(
 uniform sampler2D uFrame;
 out vec4 fragColor;
 void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }
 )";
+
+// Software rasterisers: multisampling multiplies their cost per pixel.
+bool softwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string_view r = name ? name : "";
+    for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+        if (r.find(soft) != std::string_view::npos) return true;
+    return false;
+}
 
 // Mesa's drivers keep process-wide caches that nothing frees; unloading the
 // driver when the window closes turns them into "leaks" of an unknown module
@@ -116,6 +112,7 @@ Window::Window() = default;
 Window::~Window() { close(); }
 
 bool Window::open(const WindowOptions& options, std::string& error) {
+    pauseOnFocusLoss_ = options.pauseOnFocusLoss;
     std::string fontFile = options.fontFile.empty() ? findDefaultFont() : options.fontFile;
     if (fontFile.empty()) {
         error = "cannot find the font DejaVu Sans (DejaVuSans.ttf under the fonts folders of XDG_DATA_DIRS); "
@@ -125,6 +122,10 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     // Touch events made from the mouse would count twice; SDL's mouse events
     // made from touches are filtered out by SdlInput.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Mesa's software rasteriser wakes one thread per core for every draw;
+    // for a window of this size two do the work at a fraction of the CPU
+    // time (the wake-ups cost more than they share). A value the user set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError() +
                 ". Is there a display? Run with --headless to play without one";
@@ -167,7 +168,9 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    requestedSamples_ = std::max(0, options.samples);
+    vsync_ = options.vsync;
+    software_ = softwareRenderer();
+    requestedSamples_ = options.samples >= 0 ? options.samples : software_ ? 0 : 4;
 
     if (!renderer_.init(error) || !ui_.init(fontFile, error)) {
         close();
@@ -188,10 +191,8 @@ void Window::close() {
         ui_.shutdown();
         renderer_.shutdown();
         releaseTargets();
-        for (unsigned& program : resolvePrograms_) {
-            if (program) glDeleteProgram(program);
-            program = 0;
-        }
+        if (presentProgram_) glDeleteProgram(presentProgram_);
+        presentProgram_ = 0;
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
     }
@@ -214,56 +215,69 @@ void Window::refreshSize() {
 }
 
 void Window::releaseTargets() {
-    for (unsigned* fb : {&msaaFbo_, &resolvedFbo_})
+    for (unsigned* fb : {&msaaFbo_, &frameFbo_})
         if (*fb) glDeleteFramebuffers(1, fb);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
-    for (unsigned* rb : {&msaaDepth_, &resolvedColor_})
+    for (unsigned* rb : {&msaaColor_, &msaaDepth_, &frameDepth_})
         if (*rb) glDeleteRenderbuffers(1, rb);
-    msaaFbo_ = resolvedFbo_ = frameTexture_ = msaaDepth_ = resolvedColor_ = resolveProgram_ = 0;
+    msaaFbo_ = frameFbo_ = frameTexture_ = msaaColor_ = msaaDepth_ = frameDepth_ = 0;
     targetWidth_ = targetHeight_ = 0;
 }
 
+// The frame is drawn into frameFbo_ (a colour texture and a depth buffer),
+// or, multisampled, into msaaFbo_ (renderbuffers) and blitted into the colour
+// texture; presenting copies that texture onto the window, and readPixels()
+// reads it. Nothing here needs more than OpenGL ES 3.0 has.
 bool Window::ensureTargets(std::string& error) {
-    if (targetWidth_ == drawableWidth_ && targetHeight_ == drawableHeight_ && msaaFbo_) return true;
+    if (targetWidth_ == drawableWidth_ && targetHeight_ == drawableHeight_ && frameFbo_) return true;
     releaseTargets();
+    int w = drawableWidth_, h = drawableHeight_;
+    std::string detail;
+    if (!presentProgram_ && !(presentProgram_ = compileProgram("present", kPresentVertex, kPresentFragment, detail))) {
+        error = "cannot compile the present pass: " + detail;
+        return false;
+    }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    int w = drawableWidth_, h = drawableHeight_;
     // Multisampled if the driver allows it, else a plain target: quietly.
     for (int samples : {std::min(requestedSamples_, int(maxSamples)), 0}) {
         while (glGetError() != GL_NO_ERROR) {
         }
-        glGenFramebuffers(1, &msaaFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glGenFramebuffers(1, &frameFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
         glGenTextures(1, &frameTexture_);
-        GLenum kind = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-        glBindTexture(kind, frameTexture_);
-        if (samples > 0) {
-            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D, frameTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+        bool complete = true;
+        if (samples == 0) {
+            glGenRenderbuffers(1, &frameDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glGenFramebuffers(1, &msaaFbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+            glGenRenderbuffers(1, &msaaColor_);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+            glGenRenderbuffers(1, &msaaDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
         }
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kind, frameTexture_, 0);
-        glGenRenderbuffers(1, &msaaDepth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-        std::string detail;
-        // Compiled once for each kind of target and kept across resizes.
-        unsigned& program = resolvePrograms_[samples > 0 ? 1 : 0];
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR &&
-            (program || (program = compileProgram("resolve", kResolveVertex,
-                                                  samples > 0 ? kResolveMultisample : kResolveSingle, detail)))) {
-            resolveProgram_ = program;
+        if (complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+            glGetError() == GL_NO_ERROR) {
             samples_ = samples;
             break;
         }
         releaseTargets();
         if (samples == 0) {
-            error = "cannot create a drawing target of " + std::to_string(w) + " x " + std::to_string(h) +
-                    " pixels" + (detail.empty() ? "" : ": " + detail);
+            error = "cannot create a drawing target of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
             return false;
         }
     }
@@ -272,21 +286,6 @@ bool Window::ensureTargets(std::string& error) {
     targetHeight_ = h;
     drawn_ = false;
     return true;
-}
-
-void Window::resolveInto(unsigned framebuffer) const {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, targetWidth_, targetHeight_);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(resolveProgram_);
-    glUniform1i(glGetUniformLocation(resolveProgram_, "uFrame"), 0);
-    glUniform1i(glGetUniformLocation(resolveProgram_, "uSamples"), std::max(samples_, 1));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(samples_ > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, frameTexture_);
-    glBindVertexArray(renderer_.emptyVertexArray());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
 }
 
 bool Window::pollEvents(Scene& scene) {
@@ -300,10 +299,24 @@ bool Window::pollEvents(Scene& scene) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: closed = true; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (pauseOnFocusLoss_) scene.setPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (pauseOnFocusLoss_) scene.setPaused(false);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouches();
+                if (pauseOnFocusLoss_) {
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        scene.setPaused(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        scene.setPaused(false);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    drawn_ = false;  // the window's picture must be made again
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) overlay_ = !overlay_;
@@ -337,9 +350,10 @@ std::vector<std::string> Window::overlayLines(const Scene& scene) const {
     std::snprintf(text, sizeof text, "frame %.2f ms   scene %.2f ms (%d fixed steps)   draw %.2f ms   present %.2f ms",
                   stats_.frame / 1000, s.total / 1000, s.fixedSteps, stats_.draw / 1000, stats_.present / 1000);
     lines.emplace_back(text);
-    std::snprintf(text, sizeof text, "update %.2f  physics %.2f  routines %.2f  tweens %.2f ms   %d shapes, %d draw calls, %dx MSAA",
+    std::snprintf(text, sizeof text,
+                  "update %.2f  physics %.2f  routines %.2f  tweens %.2f ms   %d shapes, %d draw calls, %dx MSAA%s",
                   s.update / 1000, s.physics / 1000, s.routines / 1000, s.tweens / 1000, stats_.instances,
-                  stats_.drawCalls, samples_);
+                  stats_.drawCalls, samples_, software_ ? " (software GL)" : "");
     lines.emplace_back(text);
     lines.emplace_back(std::to_string(scene.debugLines().size()) + " debug lines   scene " + scene.name());
     constexpr std::size_t kShown = 16;
@@ -354,42 +368,105 @@ std::vector<std::string> Window::overlayLines(const Scene& scene) const {
     return lines;
 }
 
-void Window::draw(const Scene& scene) {
-    if (!window_) return;
+// Window pixels at the top and bottom taken by the widgets that stay over
+// the 3D view (bars and buttons; not a panel that covers the screen), for a
+// camera that frames its board in the rest.
+ViewInsets hudInsets(const WidgetLayout& layout, float width, float height) {
+    ViewInsets insets;
+    for (const WidgetItem& item : layout.items) {
+        if (!item.image && !item.text) continue;
+        const PixelRect& r = item.rect;
+        if (r.width() > width * 0.9f && r.height() > height * 0.5f) continue;  // a panel, not a bar
+        if (r.x1 <= 0 || r.x0 >= width || r.y1 <= 0 || r.y0 >= height) continue;
+        if (r.center().y > height / 2) insets.top = std::max(insets.top, height - r.y0);
+        else insets.bottom = std::max(insets.bottom, r.y1);
+    }
+    return insets;
+}
+
+bool Window::draw(const Scene& scene) {
+    if (!window_) return false;
     auto t0 = Clock::now();
     refreshSize();
     std::string error;
-    if (!ensureTargets(error)) return;
+    if (!ensureTargets(error)) return false;
     int w = drawableWidth_, h = drawableHeight_;
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-    glViewport(0, 0, w, h);
-    renderer_.draw(scene, w, h, overlay_);
 
+    // The CPU side first: widgets, then the 3D view framed around them.
     layoutWidgets(scene, float(w), float(h), layout_);
     GlUi::Pointer pointer;
     const FrameInput& in = input_.input();
     bool mouseHere = SDL_GetMouseFocus() == window_;
     if (mouseHere || in.pointerHeld) pointer.hovered = layout_.buttonAt(in.pointerPosition);
     pointer.held = in.pointerHeld ? buttons_.held() : nullptr;
-    ui_.draw(layout_, w, h, pointer);
+    renderer_.prepare(scene, w, h, hudInsets(layout_, float(w), float(h)), overlay_);
+    ui_.build(layout_, pointer, scene.time());
     if (overlay_) {
         float pixelScale = windowWidth_ > 0 ? float(w) / float(windowWidth_) : 1;
-        ui_.drawOverlay(overlayLines(scene), w, h, pixelScale);
+        ui_.buildOverlay(overlayLines(scene), w, h, pixelScale);
     }
+    // Nothing on screen changed: no GL work at all, and nothing to present.
+    std::uint64_t signature = renderer_.signature() * 31 + ui_.signature();
+    if (drawn_ && signature == drawnSignature_) {
+        ui_.discard();
+        ui_.endFrame();
+        stats_.draw = micros(t0, Clock::now());
+        ++stats_.skipped;
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : frameFbo_);
+    glViewport(0, 0, w, h);
+    renderer_.render(w, h);
+    ui_.flush(w, h);
     ui_.endFrame();
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn_ = true;
+    fresh_ = true;
+    drawnSignature_ = signature;
     stats_.draw = micros(t0, Clock::now());
     stats_.instances = renderer_.stats().instances;
     stats_.drawCalls = renderer_.stats().drawCalls;
     stats_.samples = samples_;
+    stats_.stillShadowDraws = renderer_.stats().staticShadowDraws;
+    ++stats_.drawn;
+    return true;
 }
 
 void Window::present() {
     if (!window_ || !drawn_) return;
     auto t0 = Clock::now();
-    resolveInto(0);
+    if (!fresh_) {
+        // The window already shows this picture. Keep the frame's pace as a
+        // synchronised swap would, without the copy and the swap.
+        if (vsync_) {
+            std::int64_t next = lastPresent_ + 1000000 / 60;
+            std::int64_t now = nowMicros();
+            if (next > now) SDL_Delay(Uint32((next - now) / 1000));
+            lastPresent_ = std::max(next, lastPresent_);
+            if (nowMicros() - lastPresent_ > 100000) lastPresent_ = nowMicros();
+        }
+        stats_.present = micros(t0, Clock::now());
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, targetWidth_, targetHeight_);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(presentProgram_);
+    glUniform1i(glGetUniformLocation(presentProgram_, "uFrame"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frameTexture_);
+    glBindVertexArray(renderer_.emptyVertexArray());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
     SDL_GL_SwapWindow(window_);
+    fresh_ = false;
+    lastPresent_ = nowMicros();
     stats_.present = micros(t0, Clock::now());
 }
 
@@ -407,16 +484,7 @@ bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
     width = targetWidth_;
     height = targetHeight_;
     std::vector<std::uint8_t> raw(std::size_t(width) * std::size_t(height) * 4);
-    if (!resolvedFbo_) {
-        glGenFramebuffers(1, &resolvedFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolvedFbo_);
-        glGenRenderbuffers(1, &resolvedColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolvedColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColor_);
-    }
-    resolveInto(resolvedFbo_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

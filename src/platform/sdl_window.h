@@ -5,9 +5,10 @@
 //   pollEvents(scene)   SDL events -> this frame's input; F3 toggles the debug
 //                       overlay, F11 fullscreen; buttons are pressed here
 //   scene.setInput(input()); scene.frame(dt)
-//   draw(scene)         3D view, widgets, overlay, into an offscreen
-//                       multisampled target
-//   present()           resolves the samples into the window and swaps
+//   draw(scene)         3D view, widgets, overlay, into an offscreen target
+//                       (multisampled on a hardware GL); no GL work at all
+//                       when the picture would be the same as the last one
+//   present()           copies a new picture onto the window and swaps
 //
 // pumpFrame() does all four; tests and scripted runs call the steps
 // themselves to push SDL events or scripted input in between. screenshot()
@@ -39,11 +40,15 @@ class Scene;
 
 struct WindowOptions {
     std::string title = "tumble";
-    // 0 x 0: portrait 9:16, as large as fits the display comfortably.
+    // 0 x 0: landscape 16:9, as large as fits the display comfortably.
     int width = 0, height = 0;
     bool hidden = false;  // tests and benchmarks may keep it off screen
     bool vsync = true;
-    int samples = 4;      // multisampling; falls back to none quietly
+    // Losing focus or going to the background pauses the scene (off for scripted, repeatable runs).
+    bool pauseOnFocusLoss = false;
+    // Multisampling; falls back to none quietly. -1: 4 on a hardware GL,
+    // none on a software rasteriser, where it would multiply the cost.
+    int samples = -1;
     std::string fontFile; // empty: DejaVu Sans from the system's font folders
 };
 
@@ -53,7 +58,12 @@ struct DrawStats {
     double present = 0;  // copy to the window and swap
     double frame = 0;    // wall time from one pollEvents to the next
     int instances = 0, drawCalls = 0, samples = 0;
+    long long drawn = 0, skipped = 0;  // frames drawn, and frames that needed no drawing
+    int stillShadowDraws = 0;          // times the shadow map of the still shapes was drawn
 };
+
+// Window pixels at the top and bottom that bars and buttons take over the 3D view.
+ViewInsets hudInsets(const WidgetLayout& layout, float width, float height);
 
 // Where DejaVu Sans is on this system, or "" when it is missing.
 std::string findDefaultFont();
@@ -79,7 +89,8 @@ public:
     // This frame's input, to be latched with scene.setInput(); scripted
     // events may be applied to it first.
     FrameInput& input() { return input_.state(); }
-    void draw(const Scene& scene);
+    // True when it drew a new picture; false when nothing on screen changed.
+    bool draw(const Scene& scene);
     void present();
     // pollEvents, setInput, frame(dt), draw, present. False once closed (nothing ran).
     bool pumpFrame(Scene& scene, float dt);
@@ -102,10 +113,10 @@ public:
     const WidgetLayout& layout() const { return layout_; }
 
 private:
+    bool pauseOnFocusLoss_ = false;
     void refreshSize();
     bool ensureTargets(std::string& error);
     void releaseTargets();
-    void resolveInto(unsigned framebuffer) const;
     void pressButtons(Scene& scene);
     std::vector<std::string> overlayLines(const Scene& scene) const;
 
@@ -116,13 +127,16 @@ private:
     const std::deque<std::string>* overlaySource_ = nullptr;
 
     int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
-    int samples_ = 0, requestedSamples_ = 4;
-    unsigned msaaFbo_ = 0, frameTexture_ = 0, msaaDepth_ = 0, resolveProgram_ = 0;
-    unsigned resolvePrograms_[2]{};  // single-sampled, multisampled
-    // Made on the first readPixels(); mutable because reading resolves into it.
-    mutable unsigned resolvedFbo_ = 0, resolvedColor_ = 0;
+    int samples_ = 0, requestedSamples_ = 0;
+    bool software_ = false, vsync_ = true;
+    unsigned frameFbo_ = 0, frameTexture_ = 0, frameDepth_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    unsigned presentProgram_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
-    bool drawn_ = false;
+    bool drawn_ = false;  // the frame texture holds the picture of drawnSignature_
+    bool fresh_ = false;  // ... and the window does not show it yet
+    std::uint64_t drawnSignature_ = 0;
+    std::int64_t lastPresent_ = 0;
 
     SdlInput input_;
     WidgetLayout layout_;

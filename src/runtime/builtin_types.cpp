@@ -9,7 +9,9 @@
 namespace tumble {
 
 const TypeInfo& Canvas::typeInfo() {
-    static const TypeInfo info = TypeInfo::describe<Canvas>("Canvas").field("referenceSize", &Canvas::referenceSize);
+    static const TypeInfo info = TypeInfo::describe<Canvas>("Canvas")
+                                     .field("referenceSize", &Canvas::referenceSize)
+                                     .field("scaleBy", &Canvas::scaleBy);
     return info;
 }
 
@@ -42,7 +44,18 @@ const TypeInfo& Button::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<Button>("Button")
                                      .field("interactable", &Button::interactable)
                                      .field("target", &Button::target)
-                                     .field("operation", &Button::operation);
+                                     .field("operation", &Button::operation).operationOn("target");
+    return info;
+}
+
+const TypeInfo& GridLayout::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<GridLayout>("GridLayout")
+                                     .field("marginTop", &GridLayout::marginTop)
+                                     .field("marginBottom", &GridLayout::marginBottom)
+                                     .field("marginLeft", &GridLayout::marginLeft)
+                                     .field("marginRight", &GridLayout::marginRight)
+                                     .field("maxCell", &GridLayout::maxCell)
+                                     .field("gap", &GridLayout::gap);
     return info;
 }
 
@@ -51,7 +64,8 @@ const TypeInfo& Visual::typeInfo() {
                                      .field("shape", &Visual::shape)
                                      .field("color", &Visual::color)
                                      .field("size", &Visual::size)
-                                     .field("center", &Visual::center);
+                                     .field("center", &Visual::center)
+                                     .field("mark", &Visual::mark);
     return info;
 }
 
@@ -61,7 +75,9 @@ const TypeInfo& Camera::typeInfo() {
                                      .field("nearPlane", &Camera::nearPlane)
                                      .field("farPlane", &Camera::farPlane)
                                      .field("skyTop", &Camera::skyTop)
-                                     .field("skyBottom", &Camera::skyBottom);
+                                     .field("skyBottom", &Camera::skyBottom)
+                                     .field("frameCenter", &Camera::frameCenter)
+                                     .field("frameSize", &Camera::frameSize);
     return info;
 }
 
@@ -83,7 +99,7 @@ void AudioSource::PlayOneShot(const AudioClip& clip) { scene().playSound(clip); 
 void registerRuntimeTypes(TypeRegistry& registry) {
     for (const TypeInfo* t : {&BoxCollider::typeInfo(), &SphereCollider::typeInfo(), &RigidBody::typeInfo(),
                               &Canvas::typeInfo(), &ScreenRect::typeInfo(), &Text::typeInfo(), &Image::typeInfo(),
-                              &Button::typeInfo(), &Visual::typeInfo(), &Camera::typeInfo(), &Light::typeInfo(),
+                              &Button::typeInfo(), &GridLayout::typeInfo(), &Visual::typeInfo(), &Camera::typeInfo(), &Light::typeInfo(),
                               &AudioSource::typeInfo()})
         registry.add(*t);
 }

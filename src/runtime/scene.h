@@ -9,7 +9,8 @@
 //      also join those waiting for the next fixed step;
 //   2. fixed steps of 0.02 s while the accumulator lasts: Enter for pairs
 //      that poses set since the last step formed, fixedUpdate hooks, then
-//      physics (bodies move, trigger contacts are dispatched);
+//      physics (bodies move), then the step's trigger contacts (the rules
+//      are in runtime/contacts.h);
 //   3. update hooks;
 //   4. routines and delayed calls that are due resume;
 //   5. tweens advance;
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/contacts.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"
 #include "runtime/services.h"
@@ -33,13 +35,19 @@ namespace tumble {
 
 class Button;
 
-enum class TriggerPhase { Enter, Stay, Exit };
-
 // The scene lists of each game; index 0 is the scene a game starts with.
 struct GameManifest {
     std::string game;
     std::vector<std::string> scenes;
     bool contains(std::string_view scene) const;
+};
+
+// The games a run can switch to (the manifest file in platform/ and app/).
+class GameCatalog {
+public:
+    virtual ~GameCatalog() = default;
+    virtual std::vector<std::string> games() const = 0;
+    virtual bool manifest(const std::string& game, GameManifest& out, std::string& error) const = 0;
 };
 
 // Builds a scene's objects by name (the JSON loader in platform/). On failure
@@ -116,6 +124,26 @@ public:
     void requestLoad(const std::string& sceneName);
     void requestLoad(int index);
 
+    // Switching games (the first screen that reaches every game): at the end
+    // of this frame the game's manifest replaces the current one and its
+    // scene at index 0 loads. An unknown game logs a line and is ignored.
+    void setCatalog(const GameCatalog* catalog) { catalog_ = catalog; }
+    const GameCatalog* catalog() const { return catalog_; }
+    void requestGame(const std::string& game);
+    // The player asked to leave; the driver ends the run after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- pause -------------------------------------------------------------
+    // While paused (the window lost focus or went to the background) a frame
+    // runs nothing: no game time, fixed steps, hooks, routines or tweens, so
+    // a roll or a fall goes on where it stopped. Listeners hear each change
+    // (a component shows its overlay); a component's listener goes with it.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    void addPauseListener(Component& owner, std::function<void(bool)> listener);
+    void removePauseListeners(Component& owner);
+
     // --- frame loop --------------------------------------------------------
     // The input of the next frame (the last call before frame() counts).
     // Presses that belong to buttons are taken out here.
@@ -150,6 +178,9 @@ public:
     // --- contacts, presses, output ------------------------------------------
     // Calls the trigger hook on every component of self's object (enabled or not).
     void dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase);
+    // The trigger pairs of this scene and their rules.
+    ContactTracker& contacts() { return contacts_; }
+    const ContactTracker& contacts() const { return contacts_; }
     // Presses the button on `object`: the current selection becomes the
     // object, then its operation runs. False when there is no enabled button.
     bool press(GameObject& object);
@@ -162,6 +193,15 @@ public:
     const std::deque<std::string>& recentLog() const { return recentLog_; }
     const std::vector<DebugLine>& debugLines() const { return debugLines_; }
     void playSound(const AudioClip& clip);
+    // Sound and music settings of the player; both on at first. Off, clips
+    // neither play nor reach the trace.
+    void setSoundOn(bool on) { soundOn_ = on; }
+    bool soundOn() const { return soundOn_; }
+    // A clip that loops under play until stopped or replaced; traced as
+    // "music NAME" and "music stop".
+    void playMusic(const AudioClip& clip);
+    void stopMusic();
+    const std::string& music() const { return music_; }
     // Opens http, https and mailto links; anything else is refused with a log line.
     void openLink(const std::string& url);
     void showInterstitial();
@@ -205,6 +245,8 @@ private:
     std::vector<Component*> components_;   // scene order; destroyed ones until freed
     std::vector<Component*> pendingStart_;
     HookList updateList_, fixedList_;
+    ContactTracker contacts_;
+    std::vector<ColliderPair> overlaps_;  // reused each step
     std::uint64_t nextOrder_ = 1;
     std::vector<GameObject*> destroyed_;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
@@ -214,7 +256,14 @@ private:
     SceneBuilder* builder_ = nullptr;
     std::string sceneName_;
     std::string pendingLoad_;
+    std::string pendingGame_;
     bool loading_ = false;
+    const GameCatalog* catalog_ = nullptr;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+    std::vector<std::pair<Component*, std::function<void(bool)>>> pauseListeners_;
+    bool soundOn_ = true;
+    std::string music_;
 
     FrameInput input_;
     FrameInput fixedInput_;  // edges wait here for the next fixed step

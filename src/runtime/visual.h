@@ -18,6 +18,13 @@ public:
     Color color;
     Vec3 size{1, 1, 1};  // before the object's scale
     Vec3 center;
+    // What the shape stands for, so the renderer can draw it as such (a
+    // symbol on a tile's top, a rim, a motion); "" is a plain shape. Drawing
+    // only: nothing in the game reads it. Kinds: "tile", "start", "hole",
+    // "fragile", "drop", "exit", "shrink", "grow", "slide-left",
+    // "slide-right", "slide-forward", "slide-backward", "trigger", "hidden",
+    // "wall", "hint", "block".
+    std::string mark;
 };
 
 class Camera : public Component {
@@ -28,6 +35,13 @@ public:
     float nearPlane = 0.1f, farPlane = 200;
     Color skyTop{0.45f, 0.62f, 0.86f, 1};
     Color skyBottom{0.86f, 0.90f, 0.96f, 1};
+    // When frameSize is not zero, the renderer keeps this camera's rotation
+    // and field of view but places it so that the box (frameCenter, frameSize,
+    // in the space of the camera's parent) fills the part of the window the
+    // screen widgets leave free, whatever the window's shape. Drawing only:
+    // the object's own position is left as it is.
+    Vec3 frameCenter;
+    Vec3 frameSize;
 };
 
 // A directional light shining along the object's forward (+z) direction.

@@ -17,6 +17,25 @@ public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
     Vec3 referenceSize{1080, 1920, 0};  // canvas units (x, y)
+    // "fit": the whole reference size fits the window (scale = the smaller of
+    // width / x and height / y). "shorter": the window's shorter side spans
+    // the reference's shorter side, so text keeps its size whether the
+    // window is portrait or landscape; a layout for it keeps its centred
+    // content within a square of that side and anchors bars to the edges.
+    std::string scaleBy = "fit";
+};
+
+// Lays out the Button children of its object (in child order) as a grid of
+// square cells filling the object's rect less the margins, with as many
+// columns as make the cells largest; each cell is at most `maxCell` canvas
+// units and `gap` of it is space. Other children keep their own rects.
+class GridLayout : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+    float marginTop = 0, marginBottom = 0, marginLeft = 0, marginRight = 0;  // canvas units
+    float maxCell = 200;
+    float gap = 0.18f;
 };
 
 class ScreenRect : public Component {

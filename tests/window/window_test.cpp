@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -164,6 +165,87 @@ TEST(Window, TheFrameShowsSkyBoardAndWidgets) {
     for (float x = go.x0; x < go.x1 && !white; x += 1)
         white = distance(pic.at(x, go.center().y), {255, 255, 255}) < 60;
     EXPECT_TRUE(white);
+}
+
+TEST(Window, AFrameThatChangesNothingOnScreenIsNotDrawnAgain) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    h.frames(3);
+    long long drawn = h.window.drawStats().drawn;
+    h.frames(10);
+    EXPECT_EQ(h.window.drawStats().drawn, drawn) << "a still scene was drawn again";
+    Picture still = grab(h.window);
+
+    struct Change {
+        const char* name;
+        std::function<void(Scene&)> apply;
+    } changes[] = {
+        {"a shape moves", [](Scene& s) { s.find("Block")->setPosition({0.5f, 1, 0}); }},
+        {"a colour changes", [](Scene& s) { s.find("Ball")->getComponent<Visual>()->color = {0.2f, 0.3f, 0.9f, 1}; }},
+        {"a text changes", [](Scene& s) { s.find("Canvas/Title")->getComponent<Text>()->text = "changed"; }},
+        {"a panel hides", [](Scene& s) { s.find("Canvas/Panel")->setActive(false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(h.scene());
+        drawn = h.window.drawStats().drawn;
+        h.frame();
+        EXPECT_EQ(h.window.drawStats().drawn, drawn + 1);
+        h.frames(3);
+    }
+    Picture changed = grab(h.window);
+    EXPECT_NE(changed.rgba, still.rgba);
+}
+
+TEST(Window, OnlyMovingShapesHaveTheirShadowDrawnEachFrame) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    h.frames(3);
+    int first = h.window.drawStats().stillShadowDraws;
+    EXPECT_EQ(first, 1);
+    GameObject* block = h.scene().find("Block");
+    // While the block moves the board's shadow map stays: drawn once more, as the block leaves it.
+    for (int i = 0; i < 30; ++i) {
+        block->setPosition({0.02f * float(i), 1, 0});
+        h.frame();
+    }
+    EXPECT_LE(h.window.drawStats().stillShadowDraws, first + 1);
+    // Standing still, the block joins the still shapes again: once.
+    h.frames(GlRenderer::kStillFrames + 10);
+    int settled = h.window.drawStats().stillShadowDraws;
+    EXPECT_LE(settled, first + 2);
+    h.frames(20);
+    EXPECT_EQ(h.window.drawStats().stillShadowDraws, settled);
+
+}
+
+// Pixels that the block darkens without being drawn there: its shadow (about
+// 1600 at this size; the block's own dark side adds some 500).
+int shadowPixels(Harness& h, GameObject* block) {
+    Picture with = grab(h.window);
+    block->setActive(false);
+    h.frame();
+    Picture without = grab(h.window);
+    block->setActive(true);
+    int count = 0;
+    for (float y = 0; y < float(with.height); y += 2)
+        for (float x = 0; x < float(with.width); x += 2) {
+            Rgb a = with.at(x, y), b = without.at(x, y);
+            if (!looksOrange(a) && a[0] + a[1] + a[2] + 60 < b[0] + b[1] + b[2]) ++count;
+        }
+    return count;
+}
+
+TEST(Window, ShadowsOfMovingAndStillShapesBothFall) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    h.frames(3);
+    GameObject* block = h.scene().find("Block");
+    block->setPosition({0.1f, 1, 0});
+    h.frame();  // moving: its shadow comes from the small map
+    EXPECT_GT(shadowPixels(h, block), 1000);
+    h.frames(GlRenderer::kStillFrames + 5);  // still: from the board's map
+    EXPECT_GT(shadowPixels(h, block), 1000);
 }
 
 TEST(Window, PointerPressesButtonsOnReleaseOverTheSameButton) {
@@ -424,8 +506,8 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
                          (dir / "input.txt").string() + " --store " + (dir / "store.sqlite").string());
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("0 scene board\n"), std::string::npos) << run.out;
-    // Game has no Ping in the shipped build: the click reaches the button and says so.
-    EXPECT_NE(run.out.find("1 log button 'Canvas/Panel/Go'"), std::string::npos) << run.out;
+    // The click lands on the button (a click beside every button would be logged as ignored).
+    EXPECT_EQ(run.out.find("click ignored"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("2 dump {"), std::string::npos);
     int w = 0, h = 0, n = 0;
     unsigned char* png = stbi_load((dir / "shot.png").string().c_str(), &w, &h, &n, 3);
