@@ -25,6 +25,9 @@ struct AppOptions {
     std::string screenshot;  // windowed: write a PNG of the last frame and exit
 };
 
+// The most frames --frames runs: 46 hours of play at 60 frames a second.
+constexpr long long kMaxFrames = 10'000'000;
+
 // Exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;

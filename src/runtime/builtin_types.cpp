@@ -44,7 +44,7 @@ const TypeInfo& Button::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<Button>("Button")
                                      .field("interactable", &Button::interactable)
                                      .field("target", &Button::target)
-                                     .field("operation", &Button::operation);
+                                     .field("operation", &Button::operation).operationOn("target");
     return info;
 }
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -505,8 +506,8 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
                          (dir / "input.txt").string() + " --store " + (dir / "store.sqlite").string());
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("0 scene board\n"), std::string::npos) << run.out;
-    // Game has no Ping in the shipped build: the click reaches the button and says so.
-    EXPECT_NE(run.out.find("1 log button 'Canvas/Panel/Go'"), std::string::npos) << run.out;
+    // The click lands on the button (a click beside every button would be logged as ignored).
+    EXPECT_EQ(run.out.find("click ignored"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("2 dump {"), std::string::npos);
     int w = 0, h = 0, n = 0;
     unsigned char* png = stbi_load((dir / "shot.png").string().c_str(), &w, &h, &n, 3);
@@ -519,6 +520,23 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
     stbi_image_free(png);
     EXPECT_LE(distance(corner, {51, 102, 204}), 10) << show(corner);
     EXPECT_TRUE(looksOrange(centre)) << show(centre);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowProgram, APlayedRunStepsSixtyGameFramesASecond) {
+    // Whatever the display lets the loop do: 60 more frames take a second more.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-pace-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto timed = [&](int frames) {
+        auto t0 = std::chrono::steady_clock::now();
+        ProgramRun run = runProgram("--scene board --frames " + std::to_string(frames) + " --store " +
+                                    (dir / "store.sqlite").string());
+        EXPECT_EQ(run.code, 0) << run.err;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double one = timed(1), sixtyOne = timed(61);
+    EXPECT_GE(sixtyOne - one, 0.9);
     std::filesystem::remove_all(dir);
 }
 
