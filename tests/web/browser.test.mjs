@@ -205,6 +205,35 @@ test('paint: level 1 played with touch swipes is won, and the level counter surv
   await g.page.close();
 });
 
+test('classic: course 1 played with finger drags reaches its end marker', { timeout: 120000 }, async () => {
+  const g = await GamePage.open('game=classic');
+  await g.tap('Canvas/Start/Button');
+  await g.until('the continue panel', () => g.shown('Canvas/Start/Continue/Button'));
+  await g.tap('Canvas/Start/Continue/Button');
+  await g.until('course 1', () => g.shown('Level1'));
+  const course = fs.readFileSync(path.join(root, 'levels', 'classic', 'courses.txt'), 'utf8')
+    .split('\n').map((l) => l.replace(/#.*/, '').trim().split(/\s+/)).find((w) => w[0] === '1');
+  const drags = { R: [120, 0], L: [-120, 0], F: [0, -120], B: [0, 120] };
+  for (const [i, d] of [...course[1]].entries()) {
+    await g.swipe(...drags[d]);
+    await new Promise((r) => setTimeout(r, 1300));  // one roll takes a second
+    if (i === 1) await g.screenshot('classic-course-1.png');
+  }
+  await g.waitFor(/^\d+ log Completed$/);
+  await g.until('the next-level panel', () => g.shown('Canvas/NextLevel'));
+  assert.equal(g.count(/fell off the course/), 0);
+  await new Promise((r) => setTimeout(r, 400));
+  await g.screenshot('classic-completed.png');
+  await g.page.close();
+});
+
+test('without a game the page opens the first screen', { timeout: 60000 }, async () => {
+  const g = await GamePage.open('');
+  assert.equal(g.count(/^0 scene hub$/), 1, g.lines.join('\n'));
+  await g.screenshot('hub.png');
+  await g.page.close();
+});
+
 test('the page loads and plays offline once it has loaded', { timeout: 60000 }, async () => {
   const g = await GamePage.open('game=block');
   await g.page.evaluate(async () => {

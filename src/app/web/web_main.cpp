@@ -1,7 +1,8 @@
 // The browser's entry point. The page (index.html) loads the data folder
 // (scenes, levels, font) into /data before main() runs; main() opens the
 // canvas and the same session a desktop run opens, for the game and scene
-// the page's address names (?game=paint&scene=Menu), then hands the frame
+// the page's address names (?game=paint&scene=Menu; without a game, the
+// first screen, as the desktop program starts), then hands the frame
 // loop to the browser: one call per animation frame.
 //
 // Game frames run at a steady 60 per second whatever the display's rate (a
@@ -126,8 +127,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_widget_rect(const char* path)
 int main() {
     using namespace tumble;
     page = new Page;  // lives as long as the page: the browser owns the loop from here on
-    page->options.game = urlParameter("game", "block");
     page->options.scene = urlParameter("scene", "");
+    page->options.game = urlParameter("game", "");
+    if (page->options.game.empty()) page->options.game = firstGame(kData, page->options.scene);
     std::string error;
     if (!page->window.open(kFont, error)) {
         std::cerr << "tumble: " << error << '\n';
