@@ -231,6 +231,12 @@ test('without a game the page opens the first screen', { timeout: 60000 }, async
   const g = await GamePage.open('');
   assert.equal(g.count(/^0 scene hub$/), 1, g.lines.join('\n'));
   await g.screenshot('hub.png');
+  // Quit, confirmed, stops the game (a page cannot close its tab); the page says so.
+  await g.tap('Canvas/Hub/Quit');
+  await g.until('the quit confirmation', () => g.shown('Canvas/Quit'));
+  await g.tap('Canvas/Quit/Quit');
+  await g.until('the page to say the game stopped', () =>
+    g.page.evaluate(() => document.getElementById('status').textContent.includes('You left the game')));
   await g.page.close();
 });
 

@@ -47,6 +47,11 @@ EM_JS(void, tumble_page_ready, (), {
     if (Module.onGameReady) Module.onGameReady();
 });
 
+// A page cannot close its own tab: quitting stops the game and the page says so.
+EM_JS(void, tumble_page_quit, (), {
+    if (Module.onGameQuit) Module.onGameQuit();
+});
+
 std::string urlParameter(const char* name, const std::string& fallback) {
     char* v = tumble_url_parameter(name);
     if (!v) return fallback;
@@ -84,7 +89,7 @@ void animationFrame(void*) {
     int ran = 0;
     // A frame is due once most of its time has passed, so display jitter
     // around 60 Hz neither skips nor doubles frames.
-    while (page->owed > 0.75 * kStep && ran < kMaxFramesPerCall) {
+    while (page->owed > 0.75 * kStep && ran < kMaxFramesPerCall && !scene.quitRequested()) {
         page->window.pollEvents(scene);
         scene.setInput(page->window.input());
         scene.frame(static_cast<float>(kStep));
@@ -92,6 +97,10 @@ void animationFrame(void*) {
         ++ran;
     }
     if (ran > 0) page->window.draw(scene);
+    if (scene.quitRequested()) {
+        emscripten_cancel_main_loop();
+        tumble_page_quit();
+    }
 }
 
 }  // namespace
