@@ -142,7 +142,10 @@ float symbol(int mark, float variant, vec2 p) {
         vec2 d = variant < 0.5 ? vec2(-1, 0) : variant < 1.5 ? vec2(1, 0) : variant < 2.5 ? vec2(0, 1) : vec2(0, -1);
         return arrow(vec2(dot(p, d), d.x * p.y - d.y * p.x));
     }
-    if (mark == 11) return min(length(p) - 0.15, abs(length(p) - 0.3) - 0.035);                     // trigger
+    if (mark == 11) {                                                                               // trigger: a diamond
+        vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.7071;
+        return min(abs(box2(q, vec2(0.25))) - 0.04, length(p) - 0.1);
+    }
     return 1.0;
 }
 
@@ -160,7 +163,9 @@ void main() {
     // Ambient a little brighter from above, and sides darker than tops, so a
     // tile's top reads apart from its edge.
     float sky = 0.85 + 0.15 * n.y;
-    float side = mix(0.72, 1.0, clamp(n.y, 0.0, 1.0));
+    float side = mix(0.84, 1.0, clamp(n.y, 0.0, 1.0));
+    // A soft fill from the viewer, so faces turned from the light keep their colour.
+    float fill = 0.14 * max(dot(n, normalize(uCameraPosition - vWorld)), 0.0);
     if (vExtent.w < 0.5) {
         // The symbol of a marked tile, on its top face.
         if (mark >= 2 && mark <= 11 && vLocal.y > 0.49 && n.y > 0.5) {
@@ -173,7 +178,7 @@ void main() {
         }
         if (mark == 13) base *= fract(dot(vWorld, vec3(2.5))) < 0.5 ? 0.62 : 1.0;  // wall: stripes
     }
-    vec3 color = base * (uAmbient * sky + uLightColor * lit) * side;
+    vec3 color = base * (uAmbient * sky + fill + uLightColor * lit) * side;
     if (vExtent.w < 0.5) {
         // Boxes: darken a band along every edge. d is the distance to each pair of
         // faces in world units; on a face the smallest is 0, the next one is the

@@ -34,18 +34,18 @@ std::int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Portrait 9:16, 90% of the usable display height, narrower if the display is.
+// Landscape 16:9, up to 1280 x 720, within 90% of the usable display.
 void defaultSize(int& width, int& height) {
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 800};
-    height = usable.h * 9 / 10;
-    width = height * 9 / 16;
-    if (width > usable.w * 9 / 10) {
-        width = usable.w * 9 / 10;
-        height = width * 16 / 9;
+    width = std::min(1280, usable.w * 9 / 10);
+    height = width * 9 / 16;
+    if (height > usable.h * 9 / 10) {
+        height = usable.h * 9 / 10;
+        width = height * 16 / 9;
     }
-    width = std::max(width, 90);
-    height = std::max(height, 160);
+    width = std::max(width, 160);
+    height = std::max(height, 90);
 }
 
 // The frame's copy onto the window. (Our own small pass: the driver's
@@ -321,6 +321,12 @@ bool Window::pollEvents(Scene& scene) {
 void Window::pressButtons(Scene& scene) {
     scene.setScreenSize({float(drawableWidth_), float(drawableHeight_)});
     buttons_.apply(scene, input_.state(), float(drawableWidth_), float(drawableHeight_));
+}
+
+bool Window::restoredSize(int& width, int& height) const {
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return false;
+    SDL_GetWindowSize(window_, &width, &height);
+    return width > 0 && height > 0;
 }
 
 void Window::toggleFullscreen() {

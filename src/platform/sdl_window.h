@@ -101,6 +101,8 @@ public:
     void setOverlayVisible(bool visible) { overlay_ = visible; }
     bool overlayVisible() const { return overlay_; }
     void toggleFullscreen();
+    // The window's size in screen points while it is not fullscreen.
+    bool restoredSize(int& width, int& height) const;
     // Lines the overlay shows above the frame times (the recent trace); null: the scene's recent log.
     void setOverlaySource(const std::deque<std::string>* lines) { overlaySource_ = lines; }
 
