@@ -593,7 +593,7 @@ void GlRenderer::gather(const Scene& scene, double time) {
             if (over && at.y < hole.y + 0.9f && !track.celebrated) {
                 track.celebrated = true;
                 const Color colours[] = {{1, 0.8f, 0.3f, 1}, {0.4f, 0.8f, 1, 1}, {1, 0.45f, 0.6f, 1}, {0.6f, 1, 0.5f, 1}};
-                for (std::uint32_t i = 0; i < 40; ++i) {
+                for (std::uint32_t i = 0; i < 56; ++i) {
                     float a = 6.2832f * hash01(i * 3 + 1), up = 3.5f + 3.0f * hash01(i * 3 + 2),
                           out = 0.8f + 1.6f * hash01(i * 3 + 3);
                     particles_.push_back({hole + Vec3{0, 0.1f, 0}, {out * std::cos(a), up, out * std::sin(a)},
@@ -610,7 +610,7 @@ void GlRenderer::gather(const Scene& scene, double time) {
             continue;
         }
         Vec3 p = it->origin + it->velocity * t + Vec3{0, -4.5f * t * t, 0};
-        float s = 0.09f * (1 - t / kSparkSeconds * 0.6f);
+        float s = 0.14f * (1 - t / kSparkSeconds * 0.6f);
         Quat r = Quat::euler({it->spin + 400 * t, it->spin * 2 + 250 * t, 0});
         Vec3 x = r * Vec3{s, 0, 0}, y = r * Vec3{0, s, 0}, z = r * Vec3{0, 0, s * 0.3f};
         Instance in{{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1},
