@@ -20,11 +20,11 @@ void BM_PhysicsStepBoard(benchmark::State& state) {
     for (auto _ : state) {
         block->setPosition({x, 1, -1});
         x = x > 20 ? -1 : x + 0.1f;
-        // A whole fixed step as the scene runs it: the pre-hook pass, then the step.
-        w.physics.enterNewPairs(w.scene);
-        w.physics.step(w.scene, Scene::kFixedStep);
+        // A whole fixed step as the scene runs it: the pre-hook contacts, the
+        // step, the step's contacts.
+        w.step();
     }
-    state.counters["pairs"] = double(w.physics.contactPairs());
+    state.counters["pairs"] = double(w.scene.contacts().pairs());
 }
 BENCHMARK(BM_PhysicsStepBoard);
 
@@ -40,7 +40,7 @@ void BM_PhysicsStepBoardFalling(benchmark::State& state) {
             n = 0;
             block->setPosition({5, 4, 5});
         }
-        w.physics.step(w.scene, Scene::kFixedStep);
+        w.step();
     }
 }
 BENCHMARK(BM_PhysicsStepBoardFalling);
@@ -49,7 +49,7 @@ BENCHMARK(BM_PhysicsStepBoardFalling);
 void BM_BoundedRayOnBoard(benchmark::State& state) {
     physics_test::World w;
     physics_test::buildBoard(w);
-    w.physics.step(w.scene, Scene::kFixedStep);
+    w.step();
     int i = 0;
     for (auto _ : state) {
         float x = float(i % 20), z = float(i / 20 % 15);

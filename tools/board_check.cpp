@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "paint_solver.h"
+
 namespace tumble::check {
 
 std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir) {
@@ -100,14 +102,35 @@ std::string hintGridFor(const board::Board& b, const solver::Solution& s) {
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label) {
     BoardReport r;
     r.label = label;
+    std::string error, text;
+    if (!paint::readText(file, label, text, error)) {
+        r.problems.push_back(error);
+        return r;
+    }
+    if (paint::isPaintBoard(text)) {
+        paint::Board p;
+        if (!paint::parseBoard(text, label, p, error)) {
+            r.problems.push_back(error);
+            return r;
+        }
+        paintsolver::Solution s = paintsolver::solve(p);
+        r.length = s.moves.size();
+        r.states = s.statesExplored;
+        if (!s.found)
+            r.problems.push_back(label + ": no solution (" + std::to_string(s.statesExplored) +
+                                 " states reachable, none eats all the paint)");
+        r.ok = r.problems.empty();
+        return r;
+    }
     board::Board b;
-    std::string error;
-    if (!board::readBoardFile(file, label, b, error)) {
+    if (!board::parseBoard(text, label, b, error)) {
         r.problems.push_back(error);
         return r;
     }
     for (const std::string& p : board::layoutProblems(b)) r.problems.push_back(label + ": " + p);
     r.solution = solver::solve(b);
+    r.length = r.solution.moves.size();
+    r.states = r.solution.statesExplored;
     if (!r.solution.found)
         r.problems.push_back(label + ": no solution (" + std::to_string(r.solution.statesExplored) +
                              " states reachable, none wins)");
@@ -144,8 +167,7 @@ int printReport(const FolderReport& report, std::ostream& out, std::ostream& err
     for (const std::string& p : report.problems) err << p << '\n';
     for (const BoardReport& b : report.boards) {
         if (b.ok)
-            out << b.label << ": ok, " << b.solution.moves.size() << " moves (" << b.solution.statesExplored
-                << " states)\n";
+            out << b.label << ": ok, " << b.length << " moves (" << b.states << " states)\n";
         else
             for (const std::string& p : b.problems) err << p << '\n';
     }

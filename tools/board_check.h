@@ -17,7 +17,9 @@ struct BoardReport {
     std::string label;
     bool ok = false;
     std::vector<std::string> problems;  // empty when ok
-    solver::Solution solution;
+    solver::Solution solution;  // of a rolling-block board
+    std::size_t length = 0;     // moves of the shortest solution, either kind of board
+    std::size_t states = 0;     // states the solver explored
 };
 
 struct FolderReport {
@@ -26,7 +28,8 @@ struct FolderReport {
     std::vector<BoardReport> boards;
 };
 
-// Checks one board file; `label` names it in messages.
+// Checks one board file, rolling-block or paint (a paint board's grid
+// follows "paint:"); `label` names it in messages.
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label);
 // Checks every *.txt board of a folder, in file-name order.
 FolderReport checkFolder(const std::filesystem::path& dir);

@@ -1,9 +1,11 @@
 #include "app/subcommands.h"
 
 #include <CLI/CLI.hpp>
+#include <bit>
 #include <iostream>
 
 #include "board_check.h"
+#include "paint_solver.h"
 #include "solver.h"
 
 namespace tumble {
@@ -43,10 +45,42 @@ void printStates(const board::Board& b, const solver::Solution& s) {
     }
 }
 
+// A paint board: the swipes as W A S D letters, then their number.
+int runPaintSolve(const std::string& file, const std::string& text) {
+    paint::Board b;
+    std::string error;
+    if (!paint::parseBoard(text, file, b, error)) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    paintsolver::Solution s = paintsolver::solve(b);
+    if (!s.found) {
+        std::cerr << file << ": no solution (" << s.statesExplored << " states reachable, none eats all the paint)\n";
+        return 1;
+    }
+    std::cout << paintsolver::movesText(s.moves) << '\n' << s.moves.size() << '\n';
+    if (!solveStates) return 0;
+    paintsolver::State at = paintsolver::startState(b);
+    for (std::size_t i = 0; i < s.moves.size(); ++i) {
+        paintsolver::step(b, at, s.moves[i], at);
+        std::cout << i + 1 << ' ' << paintsolver::moveLetter(s.moves[i]) << ':';
+        for (std::size_t c = 0; c < at.cubes.size(); ++c)
+            std::cout << (c ? "; " : " ") << "cube " << c + 1 << " column " << at.cubes[c].x + 1 << ", row "
+                      << b.height - at.cubes[c].z;
+        std::cout << "; paint left " << std::popcount(at.paint) << '\n';
+    }
+    return 0;
+}
+
 int runSolve(const std::string& file) {
     board::Board b;
-    std::string error;
-    if (!board::readBoardFile(file, file, b, error)) {
+    std::string error, text;
+    if (!paint::readText(file, file, text, error)) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    if (paint::isPaintBoard(text)) return runPaintSolve(file, text);
+    if (!board::parseBoard(text, file, b, error)) {
         std::cerr << error << '\n';
         return 1;
     }
@@ -65,12 +99,12 @@ int runSolve(const std::string& file) {
 
 void addSubcommands(CLI::App& cli) {
     CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length");
-    solve->add_option("FILE", solveFile, "board file (levels/block/NN.txt)")->required();
-    solve->add_flag("--states", solveStates, "then print where the block lies after each move");
-    solve->add_flag("--hints", solveHints, "then print a hints grid whose digits trace the solution");
+    solve->add_option("FILE", solveFile, "board file (levels/block/NN.txt or levels/paint/NN.txt)")->required();
+    solve->add_flag("--states", solveStates, "then print where the block (or the cubes) lie after each move");
+    solve->add_flag("--hints", solveHints, "then print a hints grid whose digits trace the solution (block boards)");
     CLI::App* check =
         cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable");
-    check->add_option("DIR", checkDir, "folder of board files (levels/block)")->required();
+    check->add_option("DIR", checkDir, "folder of board files (levels/block or levels/paint)")->required();
 }
 
 bool runSubcommand(CLI::App& cli, int& code) {

@@ -1,4 +1,6 @@
-// Physics on Bullet.
+// Physics on Bullet. It answers three questions: which collider pairs
+// overlap now, where the dynamic bodies went in a step, and what a ray hits.
+// What an overlap means (Enter, Stay, Exit) is runtime/contacts.h's business.
 //
 // Two Bullet worlds share one collision configuration:
 //
@@ -7,34 +9,27 @@
 //    RigidBody whose compound shape gathers the solid colliders on its object
 //    and on descendants that have no nearer body. Triggers never take part,
 //    so a falling block drops through a kill volume instead of landing on it.
-//    It is stepped only while some body is dynamic: kinematic bodies and
-//    static tiles have nothing to simulate.
+//    It is brought up to date and stepped only while some body is dynamic:
+//    kinematic bodies and static tiles have nothing to simulate.
 //
 //  - the query world holds one object per live collider (triggers included),
 //    each inflated by half of kTouchSlack. It is never stepped; its broadphase
-//    (with a null pair cache) finds candidates for trigger pairs and rays.
+//    (with a null pair cache) finds candidates for overlaps and rays, and
+//    Bullet's contact algorithms (box-box, sphere, GJK) decide an overlap;
+//    because the shapes are inflated, faces that touch, or nearly touch,
+//    overlap deterministically.
 //
-// Trigger bookkeeping, each fixed step: every pair has a trigger and a body
-// on at least one side, so the candidates are found by asking the broadphase
-// around each collider that has a body. Bullet's own contact algorithms
-// (box-box, sphere, GJK) decide the overlap; because the shapes are inflated,
-// faces that touch, or nearly touch, overlap deterministically. The sorted
-// pair keys (registration numbers) of this step and the last are merged into
-// Enter, Stay and Exit events; pairs whose collider was seen off are dropped
-// silently. (A collider switched off and on again with no step or ray in
-// between is never seen off, so its pairs simply last.) Events are collected
-// first and then dispatched, and every
-// dispatch re-checks that both colliders are still registered and live,
-// because handlers may switch colliders off, deactivate or destroy objects.
+// Keeping up: the scene tells the world when a collider is switched on or
+// off and when an object carrying one moves (its cached world pose went
+// stale); such colliders wait on a list and are brought up to date before
+// the next overlap query or ray. Shape fields (size, radius, centre, the
+// trigger flag) are plain data, so the live colliders' fields are compared
+// with what the world last saw at the same moment. A frame then costs what
+// moved and what is live, not everything loaded.
 //
 // Rays use the query broadphase for candidates and exact slab and sphere
 // tests, so distances are exact and a collider holding the origin (on its
 // surface counts) is skipped.
-//
-// Transforms: before every step and every ray the world re-reads the pose of
-// each live collider's object. A cache node per object (and per ancestor)
-// keeps the last local transform it saw and a version of its world pose, so
-// an unchanged board costs a few comparisons per collider.
 
 #include "platform/bullet_physics.h"
 
@@ -45,12 +40,10 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
-#include <bit>
-#include <iterator>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,86 +61,54 @@ constexpr int kSolverIterations = 30;
 // Bullet dislikes shapes with a zero extent; a flat collider keeps a sliver.
 constexpr float kMinExtent = 1e-4f;
 
+using Pose = GameObject::Pose;
+
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat fromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.normalized(); }
 Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-
-struct Pose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale{1, 1, 1};
-    friend bool operator==(const Pose&, const Pose&) = default;
-};
-
-Pose localPose(const GameObject& o) { return {o.localPosition(), o.localRotation(), o.localScale()}; }
-
-// Bitwise comparisons, branch-free and held in registers: the per-collider
-// "has anything changed" test is the hot path of every step and ray. A NaN
-// equals itself here, so it does not count as a change each time.
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-std::uint32_t diff(Vec3 a, Vec3 b) { return (bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z)); }
-std::uint32_t diff(Quat a, Quat b) {
-    return (bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z)) | (bits(a.w) ^ bits(b.w));
-}
-bool samePose(const Pose& a, const Pose& b) {
-    return (diff(a.position, b.position) | diff(a.rotation, b.rotation) | diff(a.scale, b.scale)) == 0;
-}
-
 btTransform toBt(Vec3 position, Quat rotation) { return btTransform(toBt(rotation), toBt(position)); }
+
+// A collider's shape fields as plain values. Compared bitwise, so a NaN
+// equals itself and does not count as a change each time.
+struct Fields {
+    Vec3 center, size;
+    float radius = 0;
+    bool trigger = false;
+    friend bool operator==(const Fields& a, const Fields& b) {
+        return std::memcmp(&a.center, &b.center, sizeof(Vec3)) == 0 && std::memcmp(&a.size, &b.size, sizeof(Vec3)) == 0 &&
+               std::memcmp(&a.radius, &b.radius, sizeof(float)) == 0 && a.trigger == b.trigger;
+    }
+};
 
 }  // namespace
 
 struct BulletPhysics::Impl {
     struct Body;
 
-    // What the world last saw of one scene object.
-    struct alignas(64) Node {
-        // Read on every pass, in one cache line.
-        Node* parent = nullptr;  // node of object->parent() when last refreshed
-        std::uint32_t pass = 0;  // sync pass that refreshed it last
-        std::uint32_t version = 0;  // bumps when the world pose or the body changes
-        std::uint32_t parentVersion = 0;
-        bool fresh = true;  // recompute whatever the comparisons say
-        Pose local;         // the local transform the world pose was made from
-        // Read when something changed.
-        GameObject* object = nullptr;
-        int refs = 0;
-        Pose world;
-        Body* ownBody = nullptr;  // a registered body on this very object
-        Body* body = nullptr;     // own, else the nearest ancestor's
-    };
-
-    // A collider's shape fields, compared bitwise like poses.
-    struct Fields {
-        Vec3 center, size;
-        float radius = 0;
-    };
-
-    struct alignas(64) Entry {
-        // What the sync pass reads for every collider, in one cache line.
-        Node* node = nullptr;
-        std::uint32_t nodeVersion = 0;
-        Fields fields;  // the collider's own fields as last seen
-        bool live = false;
-        bool trigger = false;
-        bool wentOff = false;  // seen off since the last step's pair update
-        bool dirty = false;    // on the list of entries the dynamics world must look at
-        bool removed = false;  // its collider is gone; dropped from the lists at the next sync
-        Body* body = nullptr;
-
+    struct Entry {
         Collider* collider = nullptr;
         BoxCollider* box = nullptr;
         SphereCollider* sphere = nullptr;
-        std::uint64_t id = 0;  // registration number: the delivery order
+        std::uint64_t id = 0;  // the collider's registration number
+
+        bool live = false;
+        bool stale = true;       // on the list of entries to bring up to date
+        bool dynamicsDirty = false;  // on the list the dynamics world must look at
+        bool removed = false;    // its collider is gone; dropped from the lists at the next sync
+        std::size_t liveSlot = 0;  // index in `live` while live
+        Body* body = nullptr;
+        Fields fields;  // as last seen
+        std::uint64_t poseVersion = 0;
 
         // Exact world shape.
         Vec3 worldCenter;
         Quat worldRotation;
-        Vec3 halfExtents;   // boxes
+        Vec3 halfExtents;       // boxes
         float worldRadius = 0;  // spheres
-        std::uint64_t geometry = 0;  // bumps when the world shape or pose changes
+        std::uint64_t shapeVersion = 0;  // bumps when the shapes are rebuilt
+        std::uint64_t geometry = 0;      // bumps when the world shape or pose changes
 
         std::unique_ptr<btCollisionShape> exactShape;  // dynamics
         std::unique_ptr<btCollisionShape> queryShape;  // inflated
@@ -158,7 +119,9 @@ struct BulletPhysics::Impl {
         bool inDynamics = false;
         std::uint64_t staticGeometry = 0;
 
-        bool isLive() const { return collider->enabled() && collider->gameObject().activeInHierarchy(); }
+        Fields read() const {
+            return {collider->center, box ? box->size : Vec3{}, sphere ? sphere->radius : 0.0f, collider->isTrigger};
+        }
     };
 
     // One compound child as the body last built it.
@@ -166,13 +129,12 @@ struct BulletPhysics::Impl {
         std::uint64_t id;
         Vec3 position;
         Quat rotation;
-        std::uint64_t geometry;
+        std::uint64_t shapeVersion;
         friend bool operator==(const Part&, const Part&) = default;
     };
 
     struct Body {
         RigidBody* component = nullptr;
-        Node* node = nullptr;
         std::unique_ptr<btCompoundShape> shape;
         std::unique_ptr<btRigidBody> rigid;
         std::vector<Part> parts;
@@ -194,19 +156,9 @@ struct BulletPhysics::Impl {
         rigid.clearForces();
     }
 
-    struct PairKey {
-        std::uint64_t a, b;  // a < b
-        friend auto operator<=>(const PairKey&, const PairKey&) = default;
-    };
-
-    struct Event {
-        PairKey key;
-        TriggerPhase phase;
-    };
-
     // Collects query-world candidates around a collider.
     struct Around : btBroadphaseAabbCallback {
-        std::vector<Entry*>* out;
+        std::vector<Entry*>* out = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             out->push_back(static_cast<Entry*>(object->getUserPointer()));
@@ -243,7 +195,6 @@ struct BulletPhysics::Impl {
 
     Impl()
         : dispatcher(&configuration),
-          dynamicsBroadphase(),
           dynamics(&dispatcher, &dynamicsBroadphase, &solver, &configuration),
           queryDispatcher(&configuration),
           queryBroadphase(&nullPairs),
@@ -261,82 +212,14 @@ struct BulletPhysics::Impl {
 
     ~Impl() {
         for (auto& e : entries) {
-            if (e->removed) continue;
             if (e->inQuery) query.removeCollisionObject(&e->queryObject);
             if (e->inDynamics) dynamics.removeCollisionObject(e->staticObject.get());
-            e->collider->backendData = nullptr;
+            if (!e->removed) e->collider->backendData = nullptr;
         }
         for (auto& b : bodies) {
             if (b->inWorld) dynamics.removeRigidBody(b->rigid.get());
             b->component->backendData = nullptr;
         }
-    }
-
-    // --- scene object cache ---------------------------------------------------
-
-    Node* acquire(GameObject* object) {
-        auto& slot = nodes[object];
-        if (!slot) {
-            slot = std::make_unique<Node>();
-            slot->object = object;
-        }
-        ++slot->refs;
-        return slot.get();
-    }
-
-    void release(Node* node) {
-        while (node && --node->refs == 0) {
-            Node* parent = node->parent;
-            nodes.erase(node->object);
-            node = parent;
-        }
-    }
-
-    // `o` is the node's object (the caller has it at hand, and the node's
-    // hot line then need not hold it).
-    // The common case, inlined into the sync loop: same parent, nothing moved.
-    void refresh(Node& n, const GameObject& o) {
-        n.pass = pass;
-        GameObject* parent = o.parent();
-        Node* p = n.parent;
-        if ((p ? p->object : nullptr) != parent) return recompute(n, o);
-        if (p && p->pass != pass) refresh(*p, *parent);
-        if (n.fresh || (p ? p->version : 0) != n.parentVersion || !samePose(localPose(o), n.local)) recompute(n, o);
-    }
-
-    [[gnu::noinline]] void recompute(Node& n, const GameObject& o) {
-        GameObject* parent = o.parent();
-        if ((n.parent ? n.parent->object : nullptr) != parent) {
-            Node* old = n.parent;
-            n.parent = parent ? acquire(parent) : nullptr;
-            release(old);
-        }
-        Node* p = n.parent;
-        if (p && p->pass != pass) refresh(*p, *parent);
-        Pose local = localPose(o);
-        n.fresh = false;
-        n.parentVersion = p ? p->version : 0;
-        n.local = local;
-        if (p) {
-            // Same composition as GameObject::position() and friends.
-            const Pose& w = p->world;
-            n.world.position = w.position + w.rotation * Vec3::scale(w.scale, local.position);
-            n.world.rotation = w.rotation * local.rotation;
-            n.world.scale = Vec3::scale(w.scale, local.scale);
-        } else {
-            n.world = local;
-        }
-        n.body = n.ownBody ? n.ownBody : (p ? p->body : nullptr);
-        ++n.version;
-    }
-
-    void refresh(Node& n) {
-        if (n.pass != pass) refresh(n, *n.object);
-    }
-
-    // A body came or went: every node works out its body again.
-    void bodiesChanged() {
-        for (auto& [object, node] : nodes) node->fresh = true;
     }
 
     // --- colliders ---------------------------------------------------------------
@@ -347,40 +230,43 @@ struct BulletPhysics::Impl {
         return it != entries.end() && (*it)->id == id && !(*it)->removed ? it->get() : nullptr;
     }
 
-    // Drops removed colliders from every list in one pass each: freeing a
-    // scene of n colliders then costs n, not n squared.
-    void compact() {
-        if (!removedCount) return;
-        std::erase_if(pairs, [this](const PairKey& k) { return !find(k.a) || !find(k.b); });
-        std::erase_if(withBody, [](const Entry* e) { return e->removed; });
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i]->removed) continue;
-            if (kept != i) {
-                entries[kept] = std::move(entries[i]);
-                hot[kept] = hot[i];
-            }
-            ++kept;
-        }
-        entries.resize(kept);
-        hot.resize(kept);
-        removedCount = 0;
+    void markStale(Entry& e) {
+        if (e.stale || e.removed) return;
+        e.stale = true;
+        stale.push_back(e.id);
     }
 
-    void markDirty(Entry& e) {
-        if (e.dirty) return;
-        e.dirty = true;
-        dirty.push_back(e.id);
+    void markDynamicsDirty(Entry& e) {
+        if (e.dynamicsDirty) return;
+        e.dynamicsDirty = true;
+        dynamicsDirty.push_back(e.id);
+    }
+
+    void leaveLive(Entry& e) {
+        if (!e.live) return;
+        LiveSlot last = live.back();
+        live[e.liveSlot] = last;
+        last.entry->liveSlot = e.liveSlot;
+        live.pop_back();
+        e.live = false;
+        withBodyChanged = true;
+        ++changes;
     }
 
     void goOff(Entry& e) {
         if (e.inQuery) query.removeCollisionObject(&e.queryObject);
         e.inQuery = false;
-        e.live = false;
-        if (!e.wentOff) wentOff.push_back(e.id);
-        e.wentOff = true;
+        leaveLive(e);
         e.body = nullptr;
-        markDirty(e);
+        markDynamicsDirty(e);
+    }
+
+    // Drops removed entries from the lists in one pass each: freeing a scene
+    // of n colliders then costs n, not n squared.
+    void compact() {
+        if (!removedCount) return;
+        std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+        removedCount = 0;
     }
 
     void rebuildShapes(Entry& e) {
@@ -398,79 +284,96 @@ struct BulletPhysics::Impl {
         }
         e.queryObject.setCollisionShape(e.queryShape.get());
         if (e.staticObject) e.staticObject->setCollisionShape(e.exactShape.get());
+        ++e.shapeVersion;
     }
 
-    // Brings every registered collider's live flag, pose and shape up to date
-    // in the query world.
-    void syncColliders() {
-        compact();
-        ++pass;
-        withBody.clear();
-        const std::size_t count = entries.size();
-        constexpr std::size_t ahead = 6;
-        for (std::size_t i = 0; i < count; ++i) {
-            // The scene's objects are scattered on the heap: fetch ahead
-            // through the flat list, so no load waits on another.
-            if (i + ahead < count) {
-                const Hot& next = hot[i + ahead];
-                const char* o = reinterpret_cast<const char*>(next.object);
-                const char* n = reinterpret_cast<const char*>(next.node);
-                __builtin_prefetch(next.entry);
-                __builtin_prefetch(next.collider);
-                __builtin_prefetch(reinterpret_cast<const char*>(next.collider) + 64);
-                __builtin_prefetch(o + 64);
-                __builtin_prefetch(o + 128);
-                __builtin_prefetch(n);
-                __builtin_prefetch(n + 64);
-            }
-            Entry& e = *hot[i].entry;
-            const Collider& c = *hot[i].collider;
-            const GameObject& o = *hot[i].object;
-            if (!c.enabled() || !o.activeInHierarchy()) {
-                if (e.live) goOff(e);
-                continue;
-            }
-            Node& n = *e.node;
-            if (n.pass != pass) refresh(n, o);
-            Fields fields{c.center, e.box ? e.box->size : Vec3{}, e.sphere ? e.sphere->radius : 0};
-            bool moved = !e.live || e.nodeVersion != n.version ||
-                         (diff(fields.center, e.fields.center) | diff(fields.size, e.fields.size) |
-                          (bits(fields.radius) ^ bits(e.fields.radius))) != 0;
-            if (e.trigger != c.isTrigger) {
-                e.trigger = c.isTrigger;
-                markDirty(e);
-            }
-            if (moved && (e.body != n.body || !e.live)) {
-                // A body change also bumps the node's version.
-                e.body = n.body;
-                markDirty(e);
-            }
-            e.live = true;
-            if (e.body) withBody.push_back(&e);
-            if (!moved) continue;
-            e.nodeVersion = n.version;
-            e.fields = fields;
+    // The body a collider belongs to: the first registered body on its
+    // object, else on the nearest ancestor that has one.
+    static Body* bodyOf(const GameObject& object) {
+        const TypeInfo& bodyType = RigidBody::typeInfo();
+        for (const GameObject* o = &object; o; o = o->parent())
+            for (auto& c : o->components())
+                if (&c->type() == &bodyType)
+                    if (auto* data = static_cast<RigidBody*>(c.get())->backendData) return static_cast<Body*>(data);
+        return nullptr;
+    }
 
-            const Pose& w = e.node->world;
-            e.worldCenter = w.position + w.rotation * Vec3::scale(w.scale, fields.center);
-            e.worldRotation = w.rotation;
-            Vec3 s = absolute(w.scale);
-            Vec3 half = absolute(Vec3::scale(fields.size, s)) * 0.5f;
-            float worldRadius = std::fabs(fields.radius) * std::max({s.x, s.y, s.z});
-            if (!e.queryShape || !(half == e.halfExtents) || worldRadius != e.worldRadius) {
-                e.halfExtents = half;
-                e.worldRadius = worldRadius;
-                rebuildShapes(e);
+    // Brings one collider's live flag, body, pose and shape up to date in
+    // the query world.
+    void refresh(Entry& e) {
+        const Collider& c = *e.collider;
+        if (!c.live()) {
+            if (e.live) goOff(e);
+            return;
+        }
+        const GameObject& object = c.gameObject();
+        const Pose& w = object.worldPose();
+        Fields fields = e.read();
+        Body* body = bodyOf(object);
+        bool wasLive = e.live;
+        if (!e.live) {
+            e.live = true;
+            e.liveSlot = live.size();
+            live.push_back({&e, e.collider, e.box, e.sphere, fields});
+            withBodyChanged = true;
+        }
+        if (body != e.body || !wasLive || fields.trigger != e.fields.trigger) {
+            withBodyChanged |= body != e.body;
+            e.body = body;
+            markDynamicsDirty(e);
+            ++changes;
+        }
+        live[e.liveSlot].seen = fields;
+        if (wasLive && e.inQuery && e.poseVersion == object.poseVersion() && fields == e.fields) return;
+        e.poseVersion = object.poseVersion();
+        e.fields = fields;
+        ++changes;
+
+        e.worldCenter = w.position + w.rotation * Vec3::scale(w.scale, fields.center);
+        e.worldRotation = w.rotation;
+        Vec3 s = absolute(w.scale);
+        Vec3 half = absolute(Vec3::scale(fields.size, s)) * 0.5f;
+        float worldRadius = std::fabs(fields.radius) * std::max({s.x, s.y, s.z});
+        if (!e.queryShape || !(half == e.halfExtents) || worldRadius != e.worldRadius) {
+            e.halfExtents = half;
+            e.worldRadius = worldRadius;
+            rebuildShapes(e);
+        }
+        e.queryObject.setWorldTransform(toBt(e.worldCenter, e.worldRotation));
+        if (e.inQuery) {
+            query.updateSingleAabb(&e.queryObject);
+        } else {
+            query.addCollisionObject(&e.queryObject);
+            e.inQuery = true;
+        }
+        ++e.geometry;
+        markDynamicsDirty(e);
+    }
+
+    // Everything the scene changed since the last sync, and the live
+    // colliders' shape fields.
+    void sync() {
+        compact();
+        if (bodiesChanged) {
+            // A body came or went: every collider works out its body again.
+            for (auto& e : entries) markStale(*e);
+            bodiesChanged = false;
+        }
+        for (const LiveSlot& slot : live)
+            if (slot.changed()) markStale(*slot.entry);
+        // Index loop: refreshing never adds to the list, but keep it plain.
+        for (std::size_t i = 0; i < stale.size(); ++i)
+            if (Entry* e = find(stale[i])) {
+                e->stale = false;
+                refresh(*e);
             }
-            e.queryObject.setWorldTransform(toBt(e.worldCenter, e.worldRotation));
-            if (e.inQuery) {
-                query.updateSingleAabb(&e.queryObject);
-            } else {
-                query.addCollisionObject(&e.queryObject);
-                e.inQuery = true;
-            }
-            ++e.geometry;
-            markDirty(e);
+        stale.clear();
+        if (withBodyChanged) {
+            withBody.clear();
+            for (const LiveSlot& slot : live)
+                if (slot.entry->body) withBody.push_back(slot.entry);
+            std::sort(withBody.begin(), withBody.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
+            withBodyChanged = false;
         }
     }
 
@@ -479,36 +382,36 @@ struct BulletPhysics::Impl {
     void syncStatic(Entry& e) {
         // Only solid colliders without a body stand in the dynamics world on
         // their own; a body's solid colliders are parts of its compound.
-        bool standsAlone = e.live && !e.trigger && !e.body;
+        bool standsAlone = e.live && !e.fields.trigger && !e.body;
         if (!standsAlone) {
             if (e.inDynamics) dynamics.removeCollisionObject(e.staticObject.get());
             e.inDynamics = false;
-        } else {
-            if (!e.staticObject) {
-                e.staticObject = std::make_unique<btCollisionObject>();
-                e.staticObject->setCollisionShape(e.exactShape.get());
-                e.staticObject->setUserPointer(&e);
-            }
-            if (!e.inDynamics || e.staticGeometry != e.geometry) {
-                e.staticObject->setWorldTransform(toBt(e.worldCenter, e.worldRotation));
-                if (e.inDynamics) {
-                    dynamics.updateSingleAabb(e.staticObject.get());
-                } else {
-                    dynamics.addCollisionObject(e.staticObject.get(), btBroadphaseProxy::StaticFilter,
-                                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-                    // Sleeping static objects keep their bounds until we move them.
-                    e.staticObject->forceActivationState(ISLAND_SLEEPING);
-                    e.inDynamics = true;
-                }
-                e.staticGeometry = e.geometry;
-            }
+            return;
         }
+        if (!e.staticObject) {
+            e.staticObject = std::make_unique<btCollisionObject>();
+            e.staticObject->setCollisionShape(e.exactShape.get());
+            e.staticObject->setUserPointer(&e);
+        }
+        if (e.inDynamics && e.staticGeometry == e.geometry) return;
+        e.staticObject->setWorldTransform(toBt(e.worldCenter, e.worldRotation));
+        if (e.inDynamics) {
+            dynamics.updateSingleAabb(e.staticObject.get());
+        } else {
+            dynamics.addCollisionObject(e.staticObject.get(), btBroadphaseProxy::StaticFilter,
+                                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            // Sleeping static objects keep their bounds until we move them.
+            e.staticObject->forceActivationState(ISLAND_SLEEPING);
+            e.inDynamics = true;
+        }
+        e.staticGeometry = e.geometry;
     }
 
     static void addPart(Entry& e) {
-        const Pose& b = e.body->node->world;
+        const Pose& b = e.body->component->gameObject().worldPose();
         Quat inverse = b.rotation.inverse();
-        e.body->building.push_back({e.id, inverse * (e.worldCenter - b.position), inverse * e.worldRotation, e.geometry});
+        e.body->building.push_back(
+            {e.id, inverse * (e.worldCenter - b.position), inverse * e.worldRotation, e.shapeVersion});
     }
 
     void rebuildBody(Body& b, bool kinematic) {
@@ -543,7 +446,7 @@ struct BulletPhysics::Impl {
         }
         b.rigid->updateInertiaTensor();
         b.rigid->forceActivationState(DISABLE_DEACTIVATION);
-        const Pose& w = b.node->world;
+        const Pose& w = b.component->gameObject().worldPose();
         btTransform pose = toBt(w.position, w.rotation);
         b.rigid->setWorldTransform(pose);
         b.rigid->setInterpolationWorldTransform(pose);
@@ -562,28 +465,51 @@ struct BulletPhysics::Impl {
         b.written = w;
     }
 
-    // Returns whether any body is dynamic this step.
+    // A body's own: the first registered one on its object (a second would
+    // fight the first over the pose), on an active object.
+    static bool counts(const Body& b) {
+        const GameObject& o = b.component->gameObject();
+        return o.activeInHierarchy() && bodyOf(o) == &b;
+    }
+
+    // Brings the dynamics world up to date when some body is dynamic;
+    // returns whether one is (nothing to simulate otherwise).
     bool syncDynamics() {
-        for (std::uint64_t id : dirty)
+        bool anyDynamic = false;
+        for (auto& b : bodies)
+            if (!b->component->isKinematic() && counts(*b)) anyDynamic = true;
+        if (!anyDynamic) {
+            // Nothing falls: the dynamics world waits. A body that stopped
+            // falling (made kinematic or deactivated) leaves it, so it starts
+            // afresh, from rest, when it falls again.
+            for (auto& b : bodies)
+                if (b->inWorld && (b->dynamic || !counts(*b))) {
+                    dynamics.removeRigidBody(b->rigid.get());
+                    b->inWorld = false;
+                    b->built = false;
+                    b->dynamic = false;
+                }
+            idle = true;
+            return false;
+        }
+        sync();
+        for (std::uint64_t id : dynamicsDirty)
             if (Entry* e = find(id)) {
-                e->dirty = false;
+                e->dynamicsDirty = false;
                 syncStatic(*e);
             }
-        dirty.clear();
+        dynamicsDirty.clear();
         for (auto& b : bodies) b->building.clear();
         for (Entry* e : withBody)
-            if (!e->trigger) addPart(*e);
-        bool anyDynamic = false;
+            if (!e->fields.trigger) addPart(*e);
         for (auto& owned : bodies) {
             Body& b = *owned;
-            // A second body on one object would fight the first over its pose: only the first counts.
-            if (!b.component->gameObject().activeInHierarchy() || b.node->ownBody != &b) {
+            if (!counts(b)) {
                 if (b.inWorld) dynamics.removeRigidBody(b.rigid.get());
                 b.inWorld = false;
                 b.built = false;  // back from inactive: starts from rest
                 continue;
             }
-            refresh(*b.node);
             std::sort(b.building.begin(), b.building.end(),
                       [](const Part& x, const Part& y) { return x.id < y.id; });
             bool kinematic = b.component->isKinematic();
@@ -591,29 +517,25 @@ struct BulletPhysics::Impl {
             // Put back kinematic and broken loose again before this sync: the
             // mode looks unchanged, but the old fall's speed must not survive.
             if (std::exchange(b.toRest, false)) stopMotion(*b.rigid);
-            const Pose& w = b.node->world;
+            const Pose& w = b.component->gameObject().worldPose();
             if (kinematic) {
-                b.rigid->setWorldTransform(toBt(w.position, w.rotation));
-            } else {
-                anyDynamic = true;
-                if (!(w == b.written)) {
-                    // Game code moved the object: the body jumps there.
-                    btTransform pose = toBt(w.position, w.rotation);
-                    b.rigid->setWorldTransform(pose);
-                    b.rigid->setInterpolationWorldTransform(pose);
-                    b.written = w;
-                }
+                btTransform pose = toBt(w.position, w.rotation);
+                b.rigid->setWorldTransform(pose);
+                // Back from a wait, a kinematic body must not seem to have
+                // moved all the way at once.
+                if (idle) b.rigid->setInterpolationWorldTransform(pose);
+            } else if (!(w == b.written)) {
+                // Game code moved the object: the body jumps there.
+                btTransform pose = toBt(w.position, w.rotation);
+                b.rigid->setWorldTransform(pose);
+                b.rigid->setInterpolationWorldTransform(pose);
+                b.written = w;
             }
         }
-        if (!anyDynamic) {
-            // No simulation this step: keep kinematic bodies from building up a
-            // velocity out of the poses they skipped.
-            for (auto& b : bodies)
-                if (b->inWorld) b->rigid->setInterpolationWorldTransform(b->rigid->getWorldTransform());
-        }
+        idle = false;
         retired.clear();
         retiredCompounds.clear();
-        return anyDynamic;
+        return true;
     }
 
     void writeBack() {
@@ -623,18 +545,11 @@ struct BulletPhysics::Impl {
             GameObject& object = b->component->gameObject();
             object.setPosition(fromBt(t.getOrigin()));
             object.setRotation(fromBt(t.getRotation()));
+            b->written = object.worldPose();
         }
     }
 
-    void rememberWritten() {
-        for (auto& b : bodies) {
-            if (!b->inWorld || !b->dynamic) continue;
-            refresh(*b->node);
-            b->written = b->node->world;
-        }
-    }
-
-    // --- triggers ------------------------------------------------------------------
+    // --- overlaps ------------------------------------------------------------------
 
     bool touching(Entry& a, Entry& b) {
         btCollisionObjectWrapper wa(nullptr, a.queryObject.getCollisionShape(), &a.queryObject,
@@ -650,100 +565,39 @@ struct BulletPhysics::Impl {
         return probe.touching;
     }
 
-    std::vector<PairKey> currentPairs() {
-        std::vector<PairKey> out;
-        std::vector<Entry*> around;
+    void overlaps(std::vector<ColliderPair>& out) {
+        sync();
+        // Nothing moved, came or went since the last answer: the same answer.
+        if (changes == answeredAt) {
+            out = answer;
+            return;
+        }
+        out.clear();
+        // Every pair has a body on at least one side: ask the broadphase
+        // around each collider that has one.
         Around callback;
         callback.out = &around;
-        for (Entry* owned : withBody) {
-            Entry& e = *owned;
+        for (Entry* e : withBody) {
             around.clear();
-            const btBroadphaseProxy* proxy = e.queryObject.getBroadphaseHandle();
+            const btBroadphaseProxy* proxy = e->queryObject.getBroadphaseHandle();
             queryBroadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, callback);
             for (Entry* o : around) {
-                if (o == &e || o->body == e.body || !(e.trigger || o->trigger)) continue;
-                if (o->body && o->id < e.id) continue;  // found from its side
-                if (!touching(e, *o)) continue;
-                out.push_back({std::min(e.id, o->id), std::max(e.id, o->id)});
-            }
-        }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
-    }
-
-    // Pairs that exist now but not in the last step's list: Enter, and they
-    // join the list so the step that follows judges them like the others.
-    std::vector<Event> enterNewPairs() {
-        std::vector<Event> events;
-        for (const PairKey& k : currentPairs()) {
-            if (std::binary_search(pairs.begin(), pairs.end(), k)) continue;
-            events.push_back({k, TriggerPhase::Enter});
-            enteredEarly.push_back(k);
-        }
-        if (!enteredEarly.empty()) {
-            std::vector<PairKey> merged;
-            std::merge(pairs.begin(), pairs.end(), enteredEarly.begin(), enteredEarly.end(), std::back_inserter(merged));
-            pairs = std::move(merged);
-        }
-        return events;
-    }
-
-    std::vector<Event> updatePairs() {
-        std::vector<PairKey> now = currentPairs();
-        std::vector<Event> events;
-        auto dropped = [this](const PairKey& k) {
-            Entry* a = find(k.a);
-            Entry* b = find(k.b);
-            return !a || !b || a->wentOff || b->wentOff || !a->live || !b->live;
-        };
-        std::size_t i = 0, j = 0;
-        while (i < pairs.size() || j < now.size()) {
-            if (j == now.size() || (i < pairs.size() && pairs[i] < now[j])) {
-                if (!dropped(pairs[i])) events.push_back({pairs[i], TriggerPhase::Exit});
-                ++i;
-            } else if (i == pairs.size() || now[j] < pairs[i]) {
-                events.push_back({now[j], TriggerPhase::Enter});
-                ++j;
-            } else {
-                bool early = std::binary_search(enteredEarly.begin(), enteredEarly.end(), now[j]);
-                if (dropped(now[j]))
-                    events.push_back({now[j], TriggerPhase::Enter});
-                else if (!early)  // entered before this step's hooks: no Stay on top
-                    events.push_back({now[j], TriggerPhase::Stay});
-                ++i;
-                ++j;
-            }
-        }
-        enteredEarly.clear();
-        for (std::uint64_t id : wentOff)
-            if (Entry* e = find(id)) e->wentOff = false;
-        wentOff.clear();
-        pairs = std::move(now);
-        return events;
-    }
-
-    void dropPair(const PairKey& key) {
-        auto it = std::lower_bound(pairs.begin(), pairs.end(), key);
-        if (it != pairs.end() && *it == key) pairs.erase(it);
-    }
-
-    void dispatch(Scene& scene, const std::vector<Event>& events) {
-        for (const Event& ev : events) {
-            for (int side = 0; side < 2; ++side) {
-                // Looked up again each time: a handler may have removed either.
-                Entry* a = find(ev.key.a);
-                Entry* b = find(ev.key.b);
-                if (!a || !b || !a->isLive() || !b->isLive()) {
-                    dropPair(ev.key);
-                    break;
-                }
-                if (side == 0)
-                    scene.dispatchTrigger(*a->collider, *b->collider, ev.phase);
+                if (o == e || o->body == e->body || !(e->fields.trigger || o->fields.trigger)) continue;
+                if (o->body && o->id < e->id) continue;  // found from its side
+                if (!touching(*e, *o)) continue;
+                if (e->id < o->id)
+                    out.push_back({e->collider, o->collider});
                 else
-                    scene.dispatchTrigger(*b->collider, *a->collider, ev.phase);
+                    out.push_back({o->collider, e->collider});
             }
         }
+        std::sort(out.begin(), out.end(), [](const ColliderPair& x, const ColliderPair& y) {
+            return x.first->registration() != y.first->registration()
+                       ? x.first->registration() < y.first->registration()
+                       : x.second->registration() < y.second->registration();
+        });
+        answer = out;
+        answeredAt = changes;
     }
 
     // --- rays ------------------------------------------------------------------------
@@ -785,7 +639,7 @@ struct BulletPhysics::Impl {
     std::optional<RayHit> cast(Vec3 origin, Vec3 direction, float reach) {
         Vec3 d = direction.normalized();
         if (d == Vec3{} || !(reach >= 0)) return std::nullopt;
-        syncColliders();
+        sync();
         Ray ray;
         ray.origin = origin;
         ray.direction = d;
@@ -815,27 +669,35 @@ struct BulletPhysics::Impl {
     btDbvtBroadphase queryBroadphase;
     btCollisionWorld query;
 
-    std::unordered_map<GameObject*, std::unique_ptr<Node>> nodes;
     std::vector<std::unique_ptr<Entry>> entries;  // by registration number
-    // The same order, the pointers the sync pass follows, side by side.
-    struct Hot {
-        Entry* entry;
-        const Collider* collider;
-        const GameObject* object;
-        const Node* node;
-    };
-    std::vector<Hot> hot;
     std::vector<std::unique_ptr<Body>> bodies;    // in registration order
-    std::vector<PairKey> pairs;                   // sorted
-    std::vector<PairKey> enteredEarly;            // sorted: entered before this step's hooks
-    std::vector<Entry*> withBody;                 // live colliders with a body, as of the last sync
-    std::vector<std::uint64_t> dirty;             // entries whose dynamics role or shape may have changed
-    std::vector<std::uint64_t> wentOff;           // entries seen off since the last pair update
+    // Live colliders, in no order, with the shape fields the world last saw:
+    // the one list every sync reads, compact so that reading it is cheap.
+    struct LiveSlot {
+        Entry* entry;
+        const Collider* collider;  // the same as entry->collider, one load nearer
+        const BoxCollider* box;
+        const SphereCollider* sphere;
+        Fields seen;
+        bool changed() const {
+            Fields now{collider->center, box ? box->size : Vec3{}, sphere ? sphere->radius : 0.0f, collider->isTrigger};
+            return !(now == seen);
+        }
+    };
+    std::vector<LiveSlot> live;
+    std::vector<Entry*> withBody;                 // live colliders with a body, by registration number
+    std::vector<std::uint64_t> stale;             // entries to bring up to date at the next sync
+    std::vector<std::uint64_t> dynamicsDirty;     // entries whose dynamics role or shape may have changed
+    std::vector<Entry*> around;                   // scratch for overlap candidates
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once no compound refers to them
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
-    std::uint64_t nextId = 1;
-    std::uint32_t pass = 0;
     std::size_t removedCount = 0;  // entries marked removed, not yet compacted
+    std::uint64_t changes = 1;     // bumps whenever the query world or the pairing rules' inputs change
+    std::uint64_t answeredAt = 0;  // `changes` when `answer` was found
+    std::vector<ColliderPair> answer;
+    bool bodiesChanged = false;
+    bool withBodyChanged = false;
+    bool idle = true;  // the dynamics world was not stepped last time
 };
 
 BulletPhysics::BulletPhysics() : impl_(std::make_unique<Impl>()) {}
@@ -848,12 +710,12 @@ void BulletPhysics::addCollider(Collider& collider) {
     e->collider = &collider;
     e->box = dynamic_cast<BoxCollider*>(&collider);
     e->sphere = dynamic_cast<SphereCollider*>(&collider);
-    e->id = impl_->nextId++;
-    e->node = impl_->acquire(&collider.gameObject());
+    e->id = collider.registration();
     e->queryObject.setUserPointer(e.get());
     e->queryObject.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
     collider.backendData = e.get();
-    impl_->hot.push_back({e.get(), &collider, &collider.gameObject(), e->node});
+    impl_->stale.push_back(e->id);
+    // Registration numbers only grow: the list stays sorted.
     impl_->entries.push_back(std::move(e));
 }
 
@@ -864,11 +726,11 @@ void BulletPhysics::removeCollider(Collider& collider) {
     if (e->inQuery) impl_->query.removeCollisionObject(&e->queryObject);
     if (e->inDynamics) impl_->dynamics.removeCollisionObject(e->staticObject.get());
     e->inQuery = e->inDynamics = false;
+    impl_->leaveLive(*e);
+    std::erase(impl_->withBody, e);
     // A body's compound may still point at the shape until its next rebuild.
     if (e->exactShape) impl_->retired.push_back(std::move(e->exactShape));
-    impl_->release(e->node);
-    e->node = nullptr;
-    // The lists let go of it at the next sync (find() no longer sees it).
+    // The entry list lets go of it at the next sync (find() no longer sees it).
     e->removed = true;
     ++impl_->removedCount;
 }
@@ -877,11 +739,9 @@ void BulletPhysics::addBody(RigidBody& body) {
     if (body.backendData) return;
     auto b = std::make_unique<Impl::Body>();
     b->component = &body;
-    b->node = impl_->acquire(&body.gameObject());
-    if (!b->node->ownBody) b->node->ownBody = b.get();
-    impl_->bodiesChanged();
     body.backendData = b.get();
     impl_->bodies.push_back(std::move(b));
+    impl_->bodiesChanged = true;
 }
 
 void BulletPhysics::removeBody(RigidBody& body) {
@@ -889,19 +749,10 @@ void BulletPhysics::removeBody(RigidBody& body) {
     if (!b) return;
     body.backendData = nullptr;
     if (b->inWorld) impl_->dynamics.removeRigidBody(b->rigid.get());
-    if (b->node->ownBody == b) {
-        b->node->ownBody = nullptr;
-        for (auto& other : impl_->bodies)
-            if (other.get() != b && other->node == b->node) {
-                b->node->ownBody = other.get();
-                break;
-            }
-    }
-    impl_->bodiesChanged();
-    for (auto& e : impl_->entries)
-        if (e->body == b) e->body = nullptr;
+    for (const Impl::LiveSlot& slot : impl_->live)
+        if (slot.entry->body == b) slot.entry->body = nullptr;
     std::erase_if(impl_->withBody, [](const Impl::Entry* e) { return !e->body; });
-    impl_->release(b->node);
+    impl_->bodiesChanged = true;
     if (b->shape) impl_->retiredCompounds.push_back(std::move(b->shape));
     std::erase_if(impl_->bodies, [b](const std::unique_ptr<Impl::Body>& x) { return x.get() == b; });
 }
@@ -912,23 +763,24 @@ void BulletPhysics::kinematicChanged(RigidBody& body) {
     if (auto* b = static_cast<Impl::Body*>(body.backendData)) b->toRest = true;
 }
 
-void BulletPhysics::enterNewPairs(Scene& scene) {
-    Impl& w = *impl_;
-    w.syncColliders();
-    w.dispatch(scene, w.enterNewPairs());
+void BulletPhysics::colliderChanged(Collider& collider) {
+    if (auto* e = static_cast<Impl::Entry*>(collider.backendData)) impl_->markStale(*e);
 }
 
-void BulletPhysics::step(Scene& scene, float dt) {
-    Impl& w = *impl_;
-    w.syncColliders();
-    if (w.syncDynamics()) {
-        w.dynamics.stepSimulation(dt, 0);
-        w.writeBack();
-        w.syncColliders();
-        w.rememberWritten();
-    }
-    w.dispatch(scene, w.updatePairs());
+void BulletPhysics::objectMoved(GameObject& object) {
+    for (auto& c : object.components())
+        if (c->type().isCollider)
+            if (auto* e = static_cast<Impl::Entry*>(static_cast<Collider*>(c.get())->backendData)) impl_->markStale(*e);
 }
+
+void BulletPhysics::step(float dt) {
+    Impl& w = *impl_;
+    if (!w.syncDynamics()) return;
+    w.dynamics.stepSimulation(dt, 0);
+    w.writeBack();
+}
+
+void BulletPhysics::overlaps(std::vector<ColliderPair>& out) { impl_->overlaps(out); }
 
 bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, float length) {
     return impl_->cast(origin, direction, length).has_value();
@@ -936,12 +788,6 @@ bool BulletPhysics::raycast(Vec3 origin, Vec3 direction, float length) {
 
 std::optional<RayHit> BulletPhysics::raycast(Vec3 origin, Vec3 direction) {
     return impl_->cast(origin, direction, kRayReach);
-}
-
-std::size_t BulletPhysics::contactPairs() const {
-    return static_cast<std::size_t>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(), [this](const auto& k) {
-        return impl_->find(k.a) && impl_->find(k.b);
-    }));
 }
 
 Vec3 BulletPhysics::velocity(const RigidBody& body) const {

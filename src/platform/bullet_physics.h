@@ -1,13 +1,15 @@
 #pragma once
 // The physics world on Bullet: rigid bodies fall and land, kinematic bodies
-// follow their objects, trigger contacts are tracked per fixed step, and rays
-// are answered against the current transforms. The scene's colliders and
-// bodies register themselves (awake) and unregister (onDestroy); the world
-// never owns them. Bullet types stay inside bullet_physics.cpp.
+// follow their objects, overlaps are found for the scene's contact rules
+// (runtime/contacts.h), and rays are answered against the current
+// transforms. The scene's colliders and bodies register themselves (awake)
+// and unregister (onDestroy); the world never owns them. Bullet types stay
+// inside bullet_physics.cpp.
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "runtime/services.h"
 
@@ -32,13 +34,13 @@ public:
     void addBody(RigidBody& body) override;
     void removeBody(RigidBody& body) override;
     void kinematicChanged(RigidBody& body) override;
-    void enterNewPairs(Scene& scene) override;
-    void step(Scene& scene, float dt) override;
+    void colliderChanged(Collider& collider) override;
+    void objectMoved(GameObject& object) override;
+    void step(float dt) override;
+    void overlaps(std::vector<ColliderPair>& out) override;
     bool raycast(Vec3 origin, Vec3 direction, float length) override;
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction) override;
 
-    // Trigger pairs that lasted through the last step (for tests and the overlay).
-    std::size_t contactPairs() const;
     // The dynamic body's velocity in metres per second (zero for kinematic or unknown bodies).
     Vec3 velocity(const RigidBody& body) const;
 

@@ -64,6 +64,10 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // The engine's own components (colliders) follow their enabled,
+    // started and active-in-hierarchy flags here; called after any of them changed.
+    virtual void flagsChanged() {}
+
     GameObject* object_ = nullptr;
     std::uint64_t order_ = 0;  // scene order: creation sequence
     bool enabled_ = true;

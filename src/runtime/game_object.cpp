@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/scene.h"
+#include "runtime/services.h"
 
 namespace tumble {
 
@@ -48,6 +49,7 @@ void GameObject::setParent(GameObject* parent) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = parent;
     (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+    moved();
     setPosition(worldPos);
     setRotation(worldRot);
     hierarchyChanged();
@@ -58,14 +60,68 @@ std::string GameObject::path() const {
     return parent_->path() + "/" + name_;
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+void GameObject::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    moved();
+}
+
+void GameObject::setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    moved();
+}
+
+void GameObject::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    moved();
+}
+
+void GameObject::composePose() const {
+    if (parent_) {
+        const Pose& p = parent_->world_;
+        world_.position = p.position + p.rotation * Vec3::scale(p.scale, localPosition_);
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = Vec3::scale(p.scale, localScale_);
+    } else {
+        world_ = {localPosition_, localRotation_, localScale_};
+    }
+    poseStale_ = false;
+}
+
+const GameObject::Pose& GameObject::worldPose() const {
+    if (!poseStale_) return world_;
+    if (!parent_ || !parent_->poseStale_) {
+        composePose();
+        return world_;
+    }
+    // The stale chain up to the first fresh ancestor, composed top down
+    // without recursion (a hierarchy built by code has no depth limit).
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = this; o && o->poseStale_; o = o->parent_) chain.push_back(o);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->composePose();
+    return world_;
+}
+
+void GameObject::moved() {
+    if (poseStale_) return;  // descendants of a stale object are stale already
+    PhysicsWorld* physics = scene_->services().physics;
+    // One thread, and nothing below moves objects: a shared stack will do.
+    static std::vector<GameObject*> stack;
+    stack.clear();
+    stack.push_back(this);
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->poseStale_) continue;
+        o->poseStale_ = true;
+        ++o->poseVersion_;
+        if (o->physicsParts_ && physics) physics->objectMoved(*o);
+        for (GameObject* child : o->children_) stack.push_back(child);
+    }
 }
 
 Vec3 GameObject::transformPoint(Vec3 local) const {
-    Vec3 p = rotation() * Vec3::scale(lossyScale(), local);
-    return position() + p;
+    const Pose& w = worldPose();
+    return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 GameObject::parentPoint(Vec3 world) const {
@@ -76,21 +132,15 @@ Vec3 GameObject::parentPoint(Vec3 world) const {
     return {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 
-void GameObject::setPosition(Vec3 world) { localPosition_ = parentPoint(world); }
-
-Quat GameObject::rotation() const {
-    if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
+void GameObject::setPosition(Vec3 world) {
+    localPosition_ = parentPoint(world);
+    moved();
 }
 
 void GameObject::setRotation(Quat world) {
     world = world.normalized();
     localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
-}
-
-Vec3 GameObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    return Vec3::scale(parent_->lossyScale(), localScale_);
+    moved();
 }
 
 void GameObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {

@@ -3,6 +3,7 @@
 // transform and its components. The scene owns objects; create them with
 // Scene::createObject and end them with Scene::destroy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,20 +46,39 @@ public:
 
     // Transform. Local values are relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p);
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s);
 
-    Vec3 position() const;
+    // The world transform, the one composition of the local ones up the
+    // chain: position = parent position + parent rotation * (parent scale *
+    // local position), rotation = parent rotation * local rotation, scale =
+    // the product of the scales (rotation between levels ignored). Cached:
+    // recomputed only after this object or an ancestor moved.
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+        friend bool operator==(const Pose&, const Pose&) = default;
+    };
+    const Pose& worldPose() const;
+    // Changes whenever the world pose may have changed: this object or an
+    // ancestor moved, or the parent changed. Equal versions, equal poses.
+    std::uint64_t poseVersion() const {
+        worldPose();
+        return poseVersion_;
+    }
+
+    Vec3 position() const { return worldPose().position; }
     void setPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return worldPose().rotation; }
     void setRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().toEuler(); }
     void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
     // Product of the scales up the chain (ignores rotation between levels).
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return worldPose().scale; }
     // Turns the object about a world axis through a world point, as a rigid rotation.
     void rotateAround(Vec3 point, Vec3 axis, float degrees);
     // Local direction to world direction (rotation only).
@@ -89,6 +109,8 @@ public:
     bool callOperation(std::string_view op);
 
 private:
+    friend class Collider;
+    friend class RigidBody;
     friend class Scene;
     GameObject(Scene& scene, std::string name);
     void refreshActive(bool parentActive);
@@ -96,6 +118,12 @@ private:
     // inactive, awakes what became active for the first time.
     void hierarchyChanged();
     Vec3 parentPoint(Vec3 world) const;
+    // The local transform or the parent changed: this object's and its
+    // descendants' cached poses go stale, and the physics hears of those
+    // that carry colliders or bodies.
+    void moved();
+    // Composes the world pose from the parent's fresh one.
+    void composePose() const;
 
     Scene* scene_;
     std::string name_;
@@ -111,6 +139,10 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+    mutable Pose world_;
+    mutable bool poseStale_ = true;  // a stale object's descendants are all stale too
+    std::uint64_t poseVersion_ = 1;
+    int physicsParts_ = 0;  // colliders and bodies of this object registered with the physics
     std::vector<std::unique_ptr<Component>> components_;
 };
 

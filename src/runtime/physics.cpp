@@ -5,40 +5,52 @@
 
 namespace tumble {
 
+namespace {
+// Registration numbers, unique for the run.
+std::uint64_t lastRegistration = 0;
+}  // namespace
+
 const TypeInfo& Collider::typeInfo() {
-    static const TypeInfo info = TypeInfo::describe<Collider>("Collider")
-                                     .field("isTrigger", &Collider::isTrigger)
-                                     .field("center", &Collider::center);
+    static const TypeInfo info = describeCollider<Collider>("Collider");
     return info;
 }
 
 const TypeInfo& BoxCollider::typeInfo() {
-    static const TypeInfo info = TypeInfo::describe<BoxCollider>("BoxCollider")
-                                     .field("isTrigger", &BoxCollider::isTrigger)
-                                     .field("center", &BoxCollider::center)
-                                     .field("size", &BoxCollider::size);
+    static const TypeInfo info = describeCollider<BoxCollider>("BoxCollider").field("size", &BoxCollider::size);
     return info;
 }
 
 const TypeInfo& SphereCollider::typeInfo() {
-    static const TypeInfo info = TypeInfo::describe<SphereCollider>("SphereCollider")
-                                     .field("isTrigger", &SphereCollider::isTrigger)
-                                     .field("center", &SphereCollider::center)
-                                     .field("radius", &SphereCollider::radius);
+    static const TypeInfo info =
+        describeCollider<SphereCollider>("SphereCollider").field("radius", &SphereCollider::radius);
     return info;
 }
 
 void Collider::awake() {
+    if (registered_) return;
     if (auto* physics = scene().services().physics) {
-        physics->addCollider(*this);
+        registration_ = ++lastRegistration;
         registered_ = true;
+        ++gameObject().physicsParts_;
+        physics->addCollider(*this);
     }
 }
 
 void Collider::onDestroy() {
-    if (registered_) scene().services().physics->removeCollider(*this);
+    if (!registered_) return;
+    scene().contacts().drop(*this);
+    scene().services().physics->removeCollider(*this);
+    --gameObject().physicsParts_;
     registered_ = false;
 }
+
+void Collider::flagsChanged() {
+    if (!registered_) return;
+    if (!live()) scene().contacts().drop(*this);
+    scene().services().physics->colliderChanged(*this);
+}
+
+bool Collider::live() const { return enabled() && gameObject().activeInHierarchy(); }
 
 RigidBody* Collider::attachedBody() const { return gameObject().getComponentInParent<RigidBody>(); }
 
@@ -68,14 +80,18 @@ void RigidBody::setKinematic(bool kinematic) {
 }
 
 void RigidBody::awake() {
+    if (registered_) return;
     if (auto* physics = scene().services().physics) {
-        physics->addBody(*this);
         registered_ = true;
+        ++gameObject().physicsParts_;
+        physics->addBody(*this);
     }
 }
 
 void RigidBody::onDestroy() {
-    if (registered_) scene().services().physics->removeBody(*this);
+    if (!registered_) return;
+    scene().services().physics->removeBody(*this);
+    --gameObject().physicsParts_;
     registered_ = false;
 }
 

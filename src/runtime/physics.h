@@ -4,7 +4,9 @@
 // its object's world transform and scale; a collider on a child belongs to
 // the nearest ancestor's body.
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "runtime/component.h"
 #include "runtime/math.h"
@@ -25,11 +27,28 @@ public:
     void onDestroy() override;
     // The body that carries this collider: on its object or the nearest ancestor.
     RigidBody* attachedBody() const;
+    // Enabled and on an object active in the hierarchy: it takes part in
+    // contacts and rays.
+    bool live() const;
+    // Order of registration with the physics (0 before): contacts are
+    // delivered in this order.
+    std::uint64_t registration() const { return registration_; }
 
     // Opaque slot for the physics backend.
     void* backendData = nullptr;
 
+protected:
+    // The loader's fields of every collider, then the shape's own.
+    template <class T> static TypeInfo::Builder<T> describeCollider(std::string name) {
+        TypeInfo::Builder<T> b =
+            TypeInfo::describe<T>(std::move(name)).field("isTrigger", &T::isTrigger).field("center", &T::center);
+        b.info.isCollider = true;
+        return b;
+    }
+
 private:
+    void flagsChanged() override;
+    std::uint64_t registration_ = 0;
     bool registered_ = false;
 };
 

@@ -93,6 +93,8 @@ struct TypeInfo {
     // scene keeps only such components on its hook lists, so a frame costs
     // what is active and hooked, not everything loaded.
     bool updates = false, fixedUpdates = false;
+    // A collider type (runtime/physics.h): the physics backend finds them without a cast.
+    bool isCollider = false;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     bool hasOperation(std::string_view op) const { return operations.find(op) != operations.end(); }

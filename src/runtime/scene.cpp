@@ -336,10 +336,18 @@ void Scene::frame(float dt) {
         inFixedStep_ = true;
         auto a = stamp();
         runPendingStarts();
-        if (services_.physics) services_.physics->enterNewPairs(*this);
+        PhysicsWorld* physics = services_.physics;
+        if (physics) {
+            physics->overlaps(overlaps_);
+            contacts_.enterNew(*this, overlaps_);
+        }
         runHook(fixedList_, &Component::fixedUpdate);
         auto b = stamp();
-        if (services_.physics) services_.physics->step(*this, kFixedStep);
+        if (physics) {
+            physics->step(kFixedStep);
+            physics->overlaps(overlaps_);
+            contacts_.afterStep(*this, overlaps_);
+        }
         auto c = stamp();
         inFixedStep_ = false;
         fixedInput_.clearEdges();  // seen once, by this step
@@ -393,6 +401,7 @@ void Scene::componentChanged(Component& c) {
     const TypeInfo& type = c.type();
     if (type.updates) place(updateList_, c, c.onUpdateList_, runs);
     if (type.fixedUpdates) place(fixedList_, c, c.onFixedList_, runs);
+    c.flagsChanged();
 }
 
 void Scene::runHook(HookList& list, void (Component::*hook)()) {

@@ -9,7 +9,8 @@
 //      also join those waiting for the next fixed step;
 //   2. fixed steps of 0.02 s while the accumulator lasts: Enter for pairs
 //      that poses set since the last step formed, fixedUpdate hooks, then
-//      physics (bodies move, trigger contacts are dispatched);
+//      physics (bodies move), then the step's trigger contacts (the rules
+//      are in runtime/contacts.h);
 //   3. update hooks;
 //   4. routines and delayed calls that are due resume;
 //   5. tweens advance;
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/contacts.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"
 #include "runtime/services.h"
@@ -32,8 +34,6 @@
 namespace tumble {
 
 class Button;
-
-enum class TriggerPhase { Enter, Stay, Exit };
 
 // The scene lists of each game; index 0 is the scene a game starts with.
 struct GameManifest {
@@ -150,6 +150,9 @@ public:
     // --- contacts, presses, output ------------------------------------------
     // Calls the trigger hook on every component of self's object (enabled or not).
     void dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase);
+    // The trigger pairs of this scene and their rules.
+    ContactTracker& contacts() { return contacts_; }
+    const ContactTracker& contacts() const { return contacts_; }
     // Presses the button on `object`: the current selection becomes the
     // object, then its operation runs. False when there is no enabled button.
     bool press(GameObject& object);
@@ -205,6 +208,8 @@ private:
     std::vector<Component*> components_;   // scene order; destroyed ones until freed
     std::vector<Component*> pendingStart_;
     HookList updateList_, fixedList_;
+    ContactTracker contacts_;
+    std::vector<ColliderPair> overlaps_;  // reused each step
     std::uint64_t nextOrder_ = 1;
     std::vector<GameObject*> destroyed_;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;

@@ -34,10 +34,17 @@ struct RayHit {
     Collider* collider = nullptr;
 };
 
-// Physics world. Colliders and bodies register when their object is first
-// active and unregister when destroyed; the world reads their enabled and
-// active flags itself each step, and drops the pairs of a collider that is
-// off without an Exit.
+// Two colliders that overlap now; `first` registered before `second`.
+struct ColliderPair {
+    Collider* first = nullptr;
+    Collider* second = nullptr;
+};
+
+// Physics world: it answers where things are, never what a contact means
+// (that is runtime/contacts.h). Colliders and bodies register when their
+// object is first active and unregister when destroyed; the world hears of
+// every collider switched on or off and of every move of an object that
+// carries one, so it updates only what changed.
 class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
@@ -47,14 +54,17 @@ public:
     virtual void removeBody(RigidBody& body) = 0;
     // Called when a body's kinematic flag changes (off: falls from rest; on: stops where it is).
     virtual void kinematicChanged(RigidBody& body) = 0;
-    // Before a fixed step's hooks: report Enter for pairs that poses set since
-    // the last step have formed (a routine's last turn, a placement), so a
-    // pose that lasts only until the next hook moves the object still meets
-    // what it overlaps. Such a pair gets no Stay in the same step.
-    virtual void enterNewPairs(Scene& scene) = 0;
-    // One fixed step: move the bodies, write dynamic poses back to their
-    // objects, then report trigger contacts through Scene::dispatchTrigger.
-    virtual void step(Scene& scene, float dt) = 0;
+    // The collider's enabled flag or its object's activity changed.
+    virtual void colliderChanged(Collider& collider) = 0;
+    // The world pose of an object with registered colliders or bodies may have changed.
+    virtual void objectMoved(GameObject& object) = 0;
+    // One fixed step of `dt` seconds: dynamic bodies fall and collide, and
+    // their poses are written back to their objects.
+    virtual void step(float dt) = 0;
+    // Every pair of live colliders that overlaps now, with at least one
+    // trigger and at least one body between them and not both on one body,
+    // sorted by (first, second) registration number. Faces that touch overlap.
+    virtual void overlaps(std::vector<ColliderPair>& out) = 0;
     // Bounded ray: true if anything lies within `length` along `direction`.
     virtual bool raycast(Vec3 origin, Vec3 direction, float length) = 0;
     // Unbounded ray: the first hit, if any.

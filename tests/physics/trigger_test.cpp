@@ -113,7 +113,7 @@ TEST_F(Triggers, SwitchedOffColliderDropsItsPairsWithoutExitAndEntersAgainWhenBa
         c.set(false);
         EXPECT_EQ(step(), Lines{});
         EXPECT_EQ(step(), Lines{});
-        EXPECT_EQ(w.physics.contactPairs(), 0u);
+        EXPECT_EQ(w.scene.contacts().pairs(), 0u);
         c.set(true);
         EXPECT_EQ(step(), kEnter);
         EXPECT_EQ(stepAt({5, 0, 0}), kExit);
@@ -125,7 +125,7 @@ TEST_F(Triggers, DestroyedColliderEndsSilently) {
     w.scene.destroy(block);
     EXPECT_EQ(step(), Lines{});  // destroyed this frame, freed at its end
     EXPECT_EQ(step(), Lines{});
-    EXPECT_EQ(w.physics.contactPairs(), 0u);
+    EXPECT_EQ(w.scene.contacts().pairs(), 0u);
     GameObject* again = w.object("Block");
     w.body(again);
     w.box(again);
@@ -323,7 +323,7 @@ TEST_F(Triggers, HandlersMaySwitchThingsOffDuringDispatch) {
     EXPECT_EQ(stepAt({0, 0, 0}), Lines{"Sensor: enter Block"});
     reaction->onEnter = nullptr;
     EXPECT_EQ(step(), Lines{});
-    EXPECT_EQ(w.physics.contactPairs(), 0u);
+    EXPECT_EQ(w.scene.contacts().pairs(), 0u);
 }
 
 TEST(BoardScene, BlockRollingPastTheBoardMeetsKillVolumesOnly) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fixture.h"
 
 using namespace tumble;
@@ -72,6 +74,61 @@ TEST(GameObject, SetParentKeepsWorldPose) {
     a->setParent(b);
     b->setParent(a);  // would be a cycle: refused
     EXPECT_EQ(b->parent(), nullptr);
+}
+
+TEST(GameObject, CachedWorldPoseFollowsEveryMoveUpTheChain) {
+    // Each change is made after every pose was read (so cached), then the
+    // leaf's pose must be what composing afresh gives, and its version must
+    // have changed exactly when its pose could have.
+    Scene scene;
+    GameObject* root = scene.createObject("root");
+    GameObject* mid = scene.createObject("mid", root);
+    GameObject* leaf = scene.createObject("leaf", mid);
+    GameObject* other = scene.createObject("other", root);
+    GameObject* elsewhere = scene.createObject("elsewhere");
+    mid->setLocalPosition({1, 0, 0});
+    leaf->setLocalPosition({0, 0, 1});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool leafMoves;
+    } cases[] = {
+        {"root moves", [&] { root->setPosition({0, 5, 0}); }, true},
+        {"root turns", [&] { root->setEulerAngles({0, 90, 0}); }, true},
+        {"mid scales", [&] { mid->setLocalScale({2, 2, 2}); }, true},
+        {"leaf itself turns", [&] { leaf->setLocalRotation(Quat::euler({0, 0, 30})); }, true},
+        {"mid turns about a point", [&] { mid->rotateAround({0, 0, 0}, {1, 0, 0}, 45); }, true},
+        {"mid moves to another parent", [&] { mid->setParent(elsewhere); }, true},
+        {"the new parent moves", [&] { elsewhere->setPosition({3, 0, 0}); }, true},
+        {"a sibling of mid moves", [&] { other->setPosition({9, 9, 9}); }, false},
+        {"an unrelated root moves", [&] { scene.createObject("x")->setPosition({1, 1, 1}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (GameObject* o : scene.allObjects()) o->position();
+        std::uint64_t version = leaf->poseVersion();
+        c.change();
+        EXPECT_EQ(leaf->poseVersion() != version, c.leafMoves);
+        // Afresh from the local transforms, no cache involved.
+        Vec3 expected = leaf->localPosition();
+        for (const GameObject* p = leaf->parent(); p; p = p->parent())
+            expected = p->localPosition() + p->localRotation() * Vec3::scale(p->localScale(), expected);
+        expectNear(leaf->position(), expected);
+        expectNear(leaf->transformPoint({}), expected);
+    }
+}
+
+TEST(GameObject, AVeryDeepHierarchyComposesWithoutRecursion) {
+    Scene scene;
+    GameObject* o = scene.createObject("0");
+    GameObject* top = o;
+    for (int i = 1; i < 200000; ++i) {
+        o = scene.createObject("n", o);
+        o->setLocalPosition({0, 1, 0});
+    }
+    EXPECT_FLOAT_EQ(o->position().y, 199999.0f);
+    top->setPosition({0, -1, 0});
+    EXPECT_FLOAT_EQ(o->position().y, 199998.0f);
 }
 
 TEST(GameObject, RotateAroundIsARigidTurn) {
