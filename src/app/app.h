@@ -26,6 +26,9 @@ struct AppOptions {
     std::string size;        // windowed: "WxH" window size in pixels; empty: the remembered or default size
 };
 
+// The most frames --frames runs: 46 hours of play at 60 frames a second.
+constexpr long long kMaxFrames = 10'000'000;
+
 // Exit codes.
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;

@@ -3,6 +3,7 @@
 #include "block/board_expander.h"
 #include "paint/paint_expander.h"
 #include "paint/paint_types.h"
+#include "play/screens_extra.h"
 #include "platform/grid_cubes.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/builtin_types.h"
@@ -17,6 +18,7 @@ void registerAllTypes(TypeRegistry& registry) {
     registerTilesTypes(registry);
     registerScreensTypes(registry);
     registerPaintTypes(registry);
+    registerPlayTypes(registry);
     registry.add(GridCubes::typeInfo());
 }
 

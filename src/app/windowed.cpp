@@ -15,6 +15,7 @@
 #include "app/window_size.h"
 #include "platform/sdl_window.h"
 #include "platform/sqlite_store.h"
+#include "runtime/text.h"
 
 namespace tumble {
 
@@ -54,7 +55,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
         if (!window.pollEvents(scene)) break;
         std::string error;
         if (!script.beforeFrame(f, scene, window.input(), error)) {
-            std::cerr << "tumble: " << error << '\n';
+            std::cerr << "tumble: " << oneLine(error) << '\n';
             return kExitBadInput;
         }
         auto now = Clock::now();
@@ -68,12 +69,12 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
         bool quit = script.afterFrame(f, scene, session.registry, std::cout);
         if (!options.screenshot.empty() && (lastFrame || quit)) {
             if (!window.screenshot(options.screenshot, error)) {
-                std::cerr << "tumble: " << error << '\n';
+                std::cerr << "tumble: " << oneLine(error) << '\n';
                 return kExitFailure;
             }
         }
         window.present();
-        if (quit) break;
+        if (quit || scene.quitRequested()) break;
     }
     return kExitOk;
 }
@@ -89,6 +90,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     Window window;
     WindowOptions windowOptions;
     windowOptions.vsync = !scripted;
+    windowOptions.pauseOnFocusLoss = !scripted;
     std::string error;
     // The size: --size, else (played, not scripted) the size the window was last left at.
     std::optional<WindowSize> size;
@@ -103,7 +105,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         windowOptions.height = size->height;
     }
     if (!window.open(windowOptions, error)) {
-        std::cerr << "tumble: " << error << '\n';
+        std::cerr << "tumble: " << oneLine(error) << '\n';
         return kExitFailure;
     }
     window.setOverlaySource(&trace.recent());

@@ -299,7 +299,9 @@ bool expandBoard(const ExpandContext& context, std::string& error) {
             return false;
         }
     Board b;
-    if (!readBoardFile(context.dataDir / it->second, it->second, b, error)) return false;
+    std::filesystem::path file;
+    if (!dataFile(context.dataDir, it->second, file, error)) return false;
+    if (!readBoardFile(file, it->second, b, error)) return false;
     buildLevel(context.scene, context.object, b);
     return true;
 }

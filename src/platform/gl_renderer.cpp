@@ -165,7 +165,7 @@ void main() {
     float sky = 0.85 + 0.15 * n.y;
     float side = mix(0.84, 1.0, clamp(n.y, 0.0, 1.0));
     // A soft fill from the viewer, so faces turned from the light keep their colour.
-    float fill = 0.14 * max(dot(n, normalize(uCameraPosition - vWorld)), 0.0);
+    float fill = 0.1 * max(dot(n, normalize(uCameraPosition - vWorld)), 0.0);
     if (vExtent.w < 0.5) {
         // The symbol of a marked tile, on its top face.
         if (mark >= 2 && mark <= 11 && vLocal.y > 0.49 && n.y > 0.5) {
@@ -192,6 +192,9 @@ void main() {
     // Glow: the hole's rim, the pit's inner edge, hints, sparks.
     float glow = vStyle.y;
     if (mark == 4) glow *= smoothstep(0.22, 0.5, max(abs(vLocal.x), abs(vLocal.z))) * step(0.49, vLocal.y);
+    // Light tops roll off softly instead of clipping to white, so they keep their tint.
+    vec3 over = max(color - 0.78, 0.0);
+    color = min(color, 0.78) + over / (1.0 + over * 4.5);
     color += vColor.rgb * glow;
     fragColor = vec4(color, vColor.a);
 }

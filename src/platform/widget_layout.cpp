@@ -34,18 +34,18 @@ template <class T> const T* enabledComponent(const GameObject& o) {
     return c && c->enabled() ? c : nullptr;
 }
 
-bool inGrid(const GameObject& child) { return child.activeSelf() && child.getComponent<Button>(); }
-
 // The cell of `child` in its parent's grid, or false when the parent has no grid or the child is not in it.
 bool gridCell(const GameObject& parent, const PixelRect& parentRect, const GameObject& child, float scale,
               PixelRect& out) {
     const auto* grid = enabledComponent<GridLayout>(parent);
-    if (!grid || !inGrid(child)) return false;
+    if (!grid || !child.activeSelf()) return false;
     int n = 0, index = -1;
-    for (const GameObject* c : parent.children()) {
+    for (const GameObject* c : grid->cells) {
+        if (!c || !c->activeSelf() || c->parent() != &parent) continue;
         if (c == &child) index = n;
-        if (inGrid(*c)) ++n;
+        ++n;
     }
+    if (index < 0) return false;
     float x0 = parentRect.x0 + grid->marginLeft * scale, x1 = parentRect.x1 - grid->marginRight * scale;
     float y0 = parentRect.y0 + grid->marginBottom * scale, y1 = parentRect.y1 - grid->marginTop * scale;
     float w = std::max(x1 - x0, 1.0f), h = std::max(y1 - y0, 1.0f);

@@ -165,6 +165,8 @@ TEST_F(LayoutTest, AGridPlacesItsButtonsInTheLargestCellsThatFit) {
     GameObject* title = rect("Title", panel, {0.5f, 1, 0}, {0.5f, 1, 0}, {0, -50, 0}, {400, 100, 0});
     std::vector<GameObject*> buttons;
     for (int i = 0; i < 6; ++i) buttons.push_back(button(std::to_string(i + 1), panel, {}));
+    grid->cells = buttons;
+    GameObject* back = button("Back", panel, {0, -300, 0});  // a button outside the grid keeps its rect
     struct Case {
         const char* name;
         float width, height;
@@ -207,6 +209,9 @@ TEST_F(LayoutTest, AGridPlacesItsButtonsInTheLargestCellsThatFit) {
         PixelRect t;
         ASSERT_TRUE(widgetRect(*title, c.width, c.height, t));
         EXPECT_FLOAT_EQ(t.y1, c.height);
+        PixelRect b;
+        ASSERT_TRUE(widgetRect(*back, c.width, c.height, b));
+        EXPECT_FLOAT_EQ(b.width(), 200 * std::min(c.width / 1000, c.height / 2000));
     }
     // A hidden button leaves its cell to the next.
     buttons[0]->setActive(false);
