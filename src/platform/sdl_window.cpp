@@ -168,7 +168,6 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    vsync_ = options.vsync;
     software_ = softwareRenderer();
     requestedSamples_ = options.samples >= 0 ? options.samples : software_ ? 0 : 4;
 
@@ -447,15 +446,7 @@ void Window::present() {
     if (!window_ || !drawn_) return;
     auto t0 = Clock::now();
     if (!fresh_) {
-        // The window already shows this picture. Keep the frame's pace as a
-        // synchronised swap would, without the copy and the swap.
-        if (vsync_) {
-            std::int64_t next = lastPresent_ + 1000000 / 60;
-            std::int64_t now = nowMicros();
-            if (next > now) SDL_Delay(Uint32((next - now) / 1000));
-            lastPresent_ = std::max(next, lastPresent_);
-            if (nowMicros() - lastPresent_ > 100000) lastPresent_ = nowMicros();
-        }
+        // The window already shows this picture: no copy, no swap (the loop keeps the pace).
         stats_.present = micros(t0, Clock::now());
         return;
     }
@@ -472,7 +463,6 @@ void Window::present() {
     glBindVertexArray(0);
     SDL_GL_SwapWindow(window_);
     fresh_ = false;
-    lastPresent_ = nowMicros();
     stats_.present = micros(t0, Clock::now());
 }
 
