@@ -1,6 +1,6 @@
 // tumble: the game and its developer tools.
 //   tumble [--headless] [--game block|paint|classic] [--scene NAME] [--store FILE]
-//          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE]
+//          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE] [--size WxH]
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     cli.add_option("--dt", options.dt, "headless frame step in seconds")->check(CLI::PositiveNumber);
     cli.add_option("--data", options.data, "folder holding scenes/, levels/ and assets/");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame and exit");
+    cli.add_option("--size", options.size, "window size in pixels, WIDTHxHEIGHT (default: as the window was last left)");
     addSubcommands(cli);
     try {
         cli.parse(argc, argv);
