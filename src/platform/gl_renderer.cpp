@@ -94,13 +94,12 @@ uniform float uAmbient;
 uniform vec3 uCameraPosition;
 out vec4 fragColor;
 
-// Four hardware-compared (2 x 2 filtered) taps: a soft edge a few texels wide.
+// Two hardware-compared (2 x 2 filtered) taps apart: a soft edge a few texels wide.
 float visible(sampler2DShadow map, vec4 lp, float texel, float bias) {
     vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
     float z = p.z - bias;
     float s = 1.2 * texel;
-    return 0.25 * (texture(map, vec3(p.x - s, p.y - s, z)) + texture(map, vec3(p.x + s, p.y - s, z)) +
-                   texture(map, vec3(p.x - s, p.y + s, z)) + texture(map, vec3(p.x + s, p.y + s, z)));
+    return 0.5 * (texture(map, vec3(p.x - s, p.y - s * 0.5, z)) + texture(map, vec3(p.x + s, p.y + s * 0.5, z)));
 }
 
 float box2(vec2 p, vec2 b) {
