@@ -12,8 +12,11 @@
 //    time).
 //  - Shadows come from two maps: one of the shapes that have not moved for
 //    a while, drawn again only when that set changes, and a small one of the
-//    moving shapes, drawn every frame they move. Each is read with four
-//    hardware-compared taps.
+//    moving shapes, drawn every frame they move. They are read with two and
+//    one hardware-compared (2 x 2 filtered) taps.
+//  - No multisampling on a software rasteriser (the window decides), and the
+//    symbols of marked tiles come from a second program, so plain shapes do
+//    not pay for them.
 //  - Instances are drawn per shape with instancing: one draw call per shape
 //    and pass.
 //
