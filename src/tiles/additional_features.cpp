@@ -64,10 +64,15 @@ void tween(Scene& scene, GameObject* target, TweenKind kind, TweenAxes to, float
     startTween(scene, def);
 }
 
-// Each effect gives the controls back at its own end, even while another runs.
-void giveControlsBack(Player* controls) {
-    if (controls) controls->setEnabled(true);
-}
+// Each effect gives the controls back at its own end, even while another
+// runs, and also when it is cut short (the block switched off or destroyed
+// ends the routine, and the guard's destructor runs then).
+struct ControlsBack {
+    Player* controls;
+    ~ControlsBack() {
+        if (controls) controls->setEnabled(true);
+    }
+};
 
 }  // namespace
 
@@ -82,7 +87,7 @@ const TypeInfo& AdditionalFeatures::typeInfo() {
 }
 
 void AdditionalFeatures::awake() {
-    instance = this;
+    publish(instance);
     cScript = scene().findFirst<CanvasScript>();
 }
 
@@ -96,7 +101,7 @@ void AdditionalFeatures::Feature1(GameObject* FeaturedObj, GameObject* WallsObj)
 }
 
 Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
-    Player* controls = playerObj->getComponent<Player>();
+    ControlsBack controls{playerObj->getComponent<Player>()};
     tween(scene(), playerObj, TweenKind::Scale, axisX(0.0f), kInShrink);
     tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.0f, pos.z), kInShrink);
     co_await seconds(kInWait);
@@ -115,30 +120,27 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
     tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kInGrow);
     tween(scene(), playerObj, TweenKind::Move, axisY(1.0f), kInGrow);
     co_await seconds(kInWait);
-    giveControlsBack(controls);
 }
 
 Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) {
-    Player* controls = playerObj->getComponent<Player>();
+    ControlsBack controls{playerObj->getComponent<Player>()};
     tween(scene(), playerObj, TweenKind::Scale, axisX(1.0f), kResize);
     tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.5f, pos.z), kResize);
     co_await seconds(kResizeWait);
     // Every tween in the scene, also another effect's that is still under way.
     stopAllTweens(scene());
-    giveControlsBack(controls);
 }
 
 Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) {
-    Player* controls = playerObj->getComponent<Player>();
+    ControlsBack controls{playerObj->getComponent<Player>()};
     tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kResize);
     tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 1.0f, pos.z), kResize);
     co_await seconds(kResizeWait);
     stopAllTweens(scene());
-    giveControlsBack(controls);
 }
 
 Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) {
-    Player* controls = playerObj->getComponent<Player>();
+    ControlsBack controls{playerObj->getComponent<Player>()};
     for (const SlideRule& rule : kSlideRules) {
         if (direction != rule.name) continue;
         // Float sums, then round half to even: a chain read mid-move lands by this rule.
@@ -149,7 +151,6 @@ Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) 
         break;
     }
     co_await seconds(kSlideWait);
-    giveControlsBack(controls);
 }
 
 }  // namespace tumble

@@ -3,7 +3,8 @@
 // level's feature tiles at once; the four effects are routines of this
 // component, started by the goal sensor after it has switched the block's
 // Player off. Each effect moves the block through the tween service and
-// switches the block's Player on again at its own end; effects may overlap.
+// switches the block's Player on again at its own end, or when it is cut
+// short because the block was switched off or destroyed; effects may overlap.
 
 #include <string>
 
