@@ -122,20 +122,16 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
     co_await seconds(kInWait);
 }
 
-Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) {
+Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) { return Resize(playerObj, pos, 1.0f, 0.5f); }
+
+Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) { return Resize(playerObj, pos, 2.0f, 1.0f); }
+
+Routine AdditionalFeatures::Resize(GameObject* playerObj, Vec3 pos, float length, float height) {
     ControlsBack controls{playerObj->getComponent<Player>()};
-    tween(scene(), playerObj, TweenKind::Scale, axisX(1.0f), kResize);
-    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.5f, pos.z), kResize);
+    tween(scene(), playerObj, TweenKind::Scale, axisX(length), kResize);
+    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, height, pos.z), kResize);
     co_await seconds(kResizeWait);
     // Every tween in the scene, also another effect's that is still under way.
-    stopAllTweens(scene());
-}
-
-Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) {
-    ControlsBack controls{playerObj->getComponent<Player>()};
-    tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kResize);
-    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 1.0f, pos.z), kResize);
-    co_await seconds(kResizeWait);
     stopAllTweens(scene());
 }
 

@@ -49,6 +49,11 @@ public:
     // x and z rounded half to even, height 1, over 0.2 s; anything else does
     // not move. Controls back 1.0 s after entry either way.
     Routine Slide(GameObject* playerObj, std::string direction);
+
+private:
+    // Both resize effects: local scale x to `length`, centred on the tile at
+    // `height`, over 0.2 s; after 1.0 s every tween stops and the controls come back.
+    Routine Resize(GameObject* playerObj, Vec3 pos, float length, float height);
 };
 
 }  // namespace tumble
