@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/app.h"
 #include "paint_solver.h"
+#include "runtime/text.h"
 
 namespace tumble::check {
 
@@ -113,6 +115,7 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
             r.problems.push_back(error);
             return r;
         }
+        r.readable = true;
         paintsolver::Solution s = paintsolver::solve(p);
         r.length = s.moves.size();
         r.states = s.statesExplored;
@@ -127,6 +130,7 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
         r.problems.push_back(error);
         return r;
     }
+    r.readable = true;
     for (const std::string& p : board::layoutProblems(b)) r.problems.push_back(label + ": " + p);
     r.solution = solver::solve(b);
     r.length = r.solution.moves.size();
@@ -164,14 +168,18 @@ FolderReport checkFolder(const std::filesystem::path& dir) {
 }
 
 int printReport(const FolderReport& report, std::ostream& out, std::ostream& err) {
-    for (const std::string& p : report.problems) err << p << '\n';
+    bool badInput = false;
+    for (const std::string& p : report.problems) err << oneLine(p) << '\n';
     for (const BoardReport& b : report.boards) {
         if (b.ok)
             out << b.label << ": ok, " << b.length << " moves (" << b.states << " states)\n";
         else
-            for (const std::string& p : b.problems) err << p << '\n';
+            for (const std::string& p : b.problems) err << oneLine(p) << '\n';
+        badInput = badInput || !b.readable;
     }
-    return report.ok ? 0 : 1;
+    // Same statuses as the game: a file it cannot take is bad input.
+    if (badInput || !report.problems.empty()) return kExitBadInput;
+    return report.ok ? kExitOk : kExitFailure;
 }
 
 }  // namespace tumble::check

@@ -16,6 +16,7 @@ namespace tumble::check {
 struct BoardReport {
     std::string label;
     bool ok = false;
+    bool readable = false;  // read and parsed; the problems are of layout or solution
     std::vector<std::string> problems;  // empty when ok
     solver::Solution solution;  // of a rolling-block board
     std::size_t length = 0;     // moves of the shortest solution, either kind of board
@@ -33,7 +34,9 @@ struct FolderReport {
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label);
 // Checks every *.txt board of a folder, in file-name order.
 FolderReport checkFolder(const std::filesystem::path& dir);
-// One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the exit status.
+// One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the
+// exit status: 0 all good, 1 a board breaks a rule or has no solution, 2 a
+// board cannot be read or parsed, or the folder is not one of boards.
 int printReport(const FolderReport& report, std::ostream& out, std::ostream& err);
 
 // Where the hint digits of a board stray from its solution: digits 1..k each

@@ -23,7 +23,11 @@ struct AppOptions {
     double dt = 1.0 / 60.0;  // headless frame step, seconds
     std::string data;        // folder holding scenes/, levels/ and assets/
     std::string screenshot;  // windowed: write a PNG of the last frame and exit
+    std::string size;        // windowed: "WxH" window size in pixels; empty: the remembered or default size
 };
+
+// The most frames --frames runs: 46 hours of play at 60 frames a second.
+constexpr long long kMaxFrames = 10'000'000;
 
 // Exit codes.
 constexpr int kExitOk = 0;

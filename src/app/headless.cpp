@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/input_script.h"
 #include "app/session.h"
+#include "runtime/text.h"
 
 namespace tumble {
 
@@ -30,7 +31,7 @@ int runHeadless(const AppOptions& options, const std::filesystem::path& dataDir,
     for (long long f = 0; f < frames; ++f) {
         input = input.carriedOver();
         if (std::string error; !script.beforeFrame(f, scene, input, error)) {
-            err << "tumble: " << error << '\n';
+            err << "tumble: " << oneLine(error) << '\n';
             return kExitBadInput;
         }
         scene.setInput(input);

@@ -2,12 +2,15 @@
 
 #include <ostream>
 
+#include "play/screens_extra.h"
+#include "runtime/text.h"
+
 namespace tumble {
 
 int readRunInput(const AppOptions& options, std::vector<ScriptEvent>& events, std::ostream& err) {
     std::string error;
     if (!options.input.empty() && !readInputScript(options.input, events, error)) {
-        err << "tumble: " << error << '\n';
+        err << "tumble: " << oneLine(error) << '\n';
         return kExitBadInput;
     }
     if (!(options.dt > 0)) {
@@ -27,15 +30,18 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
     GameManifest manifest;
     std::string error;
     if (!loadManifest(dataDir, options.game, manifest, error)) {
-        err << "tumble: " << error << '\n';
+        err << "tumble: " << oneLine(error) << '\n';
         return kExitBadInput;
     }
     if (!makeServices(options, session.backends, err)) return kExitFailure;
     session.scene = std::make_unique<Scene>(session.backends.view(trace));
     session.scene->setGame(manifest, session.loader.get());
+    session.catalog = std::make_unique<FileGameCatalog>(dataDir);
+    session.scene->setCatalog(session.catalog.get());
+    play::applyStoredSettings(*session.scene);
     std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;
     if (!session.scene->loadNow(first, error)) {
-        err << "tumble: " << error << '\n';
+        err << "tumble: " << oneLine(error) << '\n';
         return kExitBadInput;
     }
     session.backends.reportTo(*session.scene);

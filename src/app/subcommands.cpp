@@ -4,8 +4,10 @@
 #include <bit>
 #include <iostream>
 
+#include "app/app.h"
 #include "board_check.h"
 #include "paint_solver.h"
+#include "runtime/text.h"
 #include "solver.h"
 
 namespace tumble {
@@ -50,8 +52,8 @@ int runPaintSolve(const std::string& file, const std::string& text) {
     paint::Board b;
     std::string error;
     if (!paint::parseBoard(text, file, b, error)) {
-        std::cerr << error << '\n';
-        return 2;
+        std::cerr << oneLine(error) << '\n';
+        return kExitBadInput;
     }
     paintsolver::Solution s = paintsolver::solve(b);
     if (!s.found) {
@@ -76,18 +78,18 @@ int runSolve(const std::string& file) {
     board::Board b;
     std::string error, text;
     if (!paint::readText(file, file, text, error)) {
-        std::cerr << error << '\n';
-        return 2;
+        std::cerr << oneLine(error) << '\n';
+        return kExitBadInput;
     }
     if (paint::isPaintBoard(text)) return runPaintSolve(file, text);
     if (!board::parseBoard(text, file, b, error)) {
-        std::cerr << error << '\n';
-        return 1;
+        std::cerr << oneLine(error) << '\n';
+        return kExitBadInput;
     }
     solver::Solution s = solver::solve(b);
     if (!s.found) {
         std::cerr << file << ": no solution (" << s.statesExplored << " states reachable, none wins)\n";
-        return 1;
+        return kExitFailure;
     }
     std::cout << solver::movesText(s.moves) << '\n' << s.moves.size() << '\n';
     if (solveStates) printStates(b, s);
@@ -98,12 +100,17 @@ int runSolve(const std::string& file) {
 }  // namespace
 
 void addSubcommands(CLI::App& cli) {
-    CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length");
+    // Exit status of both: 0 ok, 1 a well-formed board without a solution
+    // (or, for check, breaking a layout rule), 2 a board or folder that
+    // cannot be read or parsed, as the game exits on a bad file.
+    CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length "
+                                                  "(exit 1: no solution, 2: bad board file)");
     solve->add_option("FILE", solveFile, "board file (levels/block/NN.txt or levels/paint/NN.txt)")->required();
     solve->add_flag("--states", solveStates, "then print where the block (or the cubes) lie after each move");
     solve->add_flag("--hints", solveHints, "then print a hints grid whose digits trace the solution (block boards)");
     CLI::App* check =
-        cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable");
+        cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable "
+                                    "(exit 1: a board breaks a rule or has no solution, 2: a bad board file or folder)");
     check->add_option("DIR", checkDir, "folder of board files (levels/block or levels/paint)")->required();
 }
 

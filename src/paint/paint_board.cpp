@@ -116,7 +116,9 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
     for (int row = 0; row < b.height; ++row) {
         const Row& r = rows[static_cast<std::size_t>(row)];
         const int z = b.height - 1 - row;
-        for (std::size_t col = 0; col < r.text.size(); ++col) {
+        // Spaces are void: a row padded past the width is read up to it only.
+        const std::size_t columns = std::min(r.text.size(), static_cast<std::size_t>(b.width));
+        for (std::size_t col = 0; col < columns; ++col) {
             const char s = r.text[col];
             const int column = static_cast<int>(col) + 1;
             Cell c = Cell::Void;

@@ -1,15 +1,32 @@
 #include "platform/json_scene_loader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
+#include <utility>
+
+#include "runtime/game_object.h"
+#include "runtime/text.h"
+#include "runtime/widgets.h"
 
 namespace tumble {
 
 namespace {
 
 using nlohmann::json;
+
+// The deepest nesting of arrays and objects a scene file or the manifest may
+// use (an object entry and its "children" array are two levels). Loading,
+// the state dump and freeing walk what a file nests; the limit keeps a file
+// from driving them off the stack.
+constexpr int kMaxNesting = 100;
 
 // Thrown inside the loader only; build() turns it into its error message.
 struct LoadError {
@@ -27,7 +44,7 @@ struct Context {
         if (!objectPath.empty()) msg += ": object '" + objectPath + "'";
         if (!component.empty()) msg += ": component '" + component + "'";
         if (!field.empty()) msg += ": field '" + field + "'";
-        throw LoadError{msg + ": " + what};
+        throw LoadError{oneLine(msg + ": " + what)};
     }
 };
 
@@ -52,7 +69,10 @@ std::string describe(const json& j) {
 
 float number(const json& j, const Context& where, const char* what) {
     if (!j.is_number()) where.fail(std::string("expected ") + what + ", got " + describe(j));
-    return j.get<float>();
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        where.fail("number " + j.dump() + " is out of range (at most about 3.4e38 either way)");
+    return static_cast<float>(d);
 }
 
 Vec3 vec3(const json& j, const Context& where) {
@@ -67,6 +87,10 @@ Value plainValue(const FieldInfo& f, const json& j, const Context& where) {
             return j.get<bool>();
         case FieldKind::Int:
             if (!j.is_number_integer()) where.fail("expected an integer, got " + describe(j));
+            if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                       : j.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                             j.get<std::int64_t>() > std::numeric_limits<int>::max())
+                where.fail("integer " + j.dump() + " is out of range (a 32-bit integer)");
             return j.get<int>();
         case FieldKind::Float: return number(j, where, "a number");
         case FieldKind::String:
@@ -115,6 +139,7 @@ public:
         for (const json& entry : root["objects"]) object(entry, nullptr, "");
         for (PendingRef& ref : refs_) resolve(ref);
         for (GameObject* top : roots_) checkRequired(*top, top->name());
+        for (const auto& [c, at] : built_) checkOperations(*c, at);
     }
 
 private:
@@ -166,6 +191,7 @@ private:
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->create) where.fail("unknown component type");
         Component* c = o.addComponent(*type);
+        built_.push_back({c, where});
         for (auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
@@ -211,7 +237,13 @@ private:
 
     // References a component cannot do without, left empty by the file (or
     // by an expander), and numbers below their field's least value: one
-    // message naming the object, component and field.
+    // message naming the object, component and field. A required list must
+    // hold at least one reference and no null.
+    template <class T>
+    static bool emptyOrHoled(const std::vector<T*>& list) {
+        return list.empty() || std::find(list.begin(), list.end(), nullptr) != list.end();
+    }
+
     void checkRequired(GameObject& o, const std::string& path) {
         for (auto& c : o.components())
             for (const FieldInfo& f : c->type().fields) {
@@ -219,12 +251,14 @@ private:
                 if (!f.required) continue;
                 Value v = f.get(*c);
                 bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
-                             (f.kind == FieldKind::Object && !std::get<GameObject*>(v));
+                             (f.kind == FieldKind::Object && !std::get<GameObject*>(v)) ||
+                             (f.kind == FieldKind::ObjectList && emptyOrHoled(std::get<std::vector<GameObject*>>(v))) ||
+                             (f.kind == FieldKind::ComponentList && emptyOrHoled(std::get<std::vector<Component*>>(v)));
                 if (empty) {
-                    std::string what = f.kind == FieldKind::ComponentRef && f.refType
-                                           ? "must name an object with a " + f.refType->name + " component"
-                                           : "must name an object";
-                    Context{file_, path, c->type().name, f.name}.fail(what);
+                    bool list = f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList;
+                    std::string with = f.refType ? " with a " + f.refType->name + " component" : "";
+                    Context{file_, path, c->type().name, f.name}.fail(
+                        list ? "must list at least one object" + with + ", and no null" : "must name an object" + with);
                 }
             }
         for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name());
@@ -254,6 +288,44 @@ private:
         return found.front();
     }
 
+    // An object named by a field that needs something of it (a Level, a Button...).
+    GameObject* targetFor(const FieldInfo& field, const json& j, const Context& where) {
+        GameObject* o = target(j, where);
+        if (o && field.panel) {
+            bool inCanvas = false;
+            for (GameObject* up = o->parent(); up && !inCanvas; up = up->parent()) inCanvas = up->getComponent<Canvas>();
+            if (!inCanvas) where.fail("object '" + o->path() + "' is not a panel (an object inside the canvas)");
+        }
+        if (!o || !field.needs) return o;
+        for (auto& c : o->components())
+            if (field.needs(*c)) return o;
+        where.fail("object '" + o->path() + "' has no " + field.needsType().name + " component, which this field needs");
+    }
+
+    // String fields that name an operation: some component of the object
+    // they name it on must have it, or a press would do nothing.
+    void checkOperations(Component& c, Context where) {
+        for (const FieldInfo& f : c.type().fields) {
+            if (f.operationOn.empty()) continue;
+            Value opValue = f.get(c);
+            const auto* op = std::get_if<std::string>(&opValue);
+            const FieldInfo* on = c.type().findField(f.operationOn);
+            if (!op || op->empty() || !on) continue;
+            where.field = f.name;
+            Value targetValue = on->get(c);
+            auto* const* targetObject = std::get_if<GameObject*>(&targetValue);
+            if (!targetObject || !*targetObject)
+                where.fail("operation '" + *op + "' on no object (field '" + f.operationOn + "' names none)");
+            std::string known;
+            for (auto& other : (*targetObject)->components()) {
+                if (other->type().hasOperation(*op)) return;
+                for (const auto& [name, call] : other->type().operations) known += (known.empty() ? "" : ", ") + name;
+            }
+            where.fail("no component of '" + (*targetObject)->path() + "' has operation '" + *op + "'" +
+                       (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
+        }
+    }
+
     Component* componentAt(const PendingRef& ref, const json& j, const Context& where) {
         GameObject* o = target(j, where);
         if (!o) return nullptr;
@@ -270,7 +342,7 @@ private:
         const Context& where = ref.where;
         switch (ref.field->kind) {
             case FieldKind::Object:
-                ref.field->set(*ref.component, target(ref.value, where));
+                ref.field->set(*ref.component, targetFor(*ref.field, ref.value, where));
                 break;
             case FieldKind::ComponentRef:
                 ref.field->set(*ref.component, componentAt(ref, ref.value, where));
@@ -278,7 +350,7 @@ private:
             case FieldKind::ObjectList: {
                 if (!ref.value.is_array()) where.fail("expected an array of object paths, got " + describe(ref.value));
                 std::vector<GameObject*> list;
-                for (const json& item : ref.value) list.push_back(target(item, where));
+                for (const json& item : ref.value) list.push_back(targetFor(*ref.field, item, where));
                 ref.field->set(*ref.component, list);
                 break;
             }
@@ -299,6 +371,7 @@ private:
     const std::map<std::string, ObjectExpander, std::less<>>& expanders_;
     std::string file_;
     std::vector<PendingRef> refs_;
+    std::vector<std::pair<Component*, Context>> built_;
     std::vector<GameObject*> roots_;
 };
 
@@ -327,18 +400,75 @@ bool readFile(const std::filesystem::path& file, std::string& text, std::string&
     return true;
 }
 
+// Where a file nests arrays and objects deeper than kMaxNesting: the byte
+// that opens one level too many, if any. Strings are skipped.
+std::optional<std::size_t> tooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// Builds the document, keeping where the library found fault with it: a
+// syntax error, and also a number past the range of a double, which the
+// library reports as another kind of error.
+struct DomWithPlace : nlohmann::detail::json_sax_dom_parser<json> {
+    explicit DomWithPlace(json& document) : json_sax_dom_parser(document, false) {}
+    std::size_t place = 0;  // bytes read when the fault was found
+    std::string message;
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        place = position;
+        // A number out of range is read whole first: point at its start.
+        if constexpr (std::is_same_v<Exception, json::out_of_range>) place -= std::min(place, token.size() - 1);
+        message = e.what();
+        return json_sax_dom_parser::parse_error(position, token, e);
+    }
+};
+
 bool parse(const std::string& text, const std::string& label, json& out, std::string& error) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's own text ends with the detail after the last ": ".
-        auto pos = what.find("syntax error");
-        error = label + ":" + lineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": malformed JSON: " +
-                (pos == std::string::npos ? what : what.substr(pos));
+    if (auto at = tooDeep(text)) {
+        error = label + ":" + lineColumn(text, *at) + ": nested deeper than " + std::to_string(kMaxNesting) +
+                " levels of arrays and objects (the most a scene file may use)";
         return false;
     }
+    json root;
+    DomWithPlace dom(root);
+    bool ok = false;
+    try {
+        ok = json::sax_parse(text, &dom) && !dom.is_errored();
+    } catch (const json::exception& e) {
+        dom.message = e.what();
+    }
+    if (!ok) {
+        // The library's text: "[json.exception.KIND.N] detail".
+        std::string what = dom.message;
+        auto syntax = what.find("syntax error");
+        auto detail = what.find("] ");
+        what = syntax != std::string::npos ? what.substr(syntax)
+               : detail != std::string::npos ? what.substr(detail + 2)
+                                             : what;
+        error = oneLine(label + ":" + lineColumn(text, dom.place > 0 ? dom.place - 1 : 0) + ": malformed JSON: " + what);
+        return false;
+    }
+    out = std::move(root);
+    return true;
 }
 
 }  // namespace
@@ -373,9 +503,25 @@ bool JsonSceneLoader::buildText(Scene& scene, const std::string& text, const std
         error = e.message;
         return false;
     } catch (const json::exception& e) {
-        error = label + ": " + e.what();
+        error = oneLine(label + ": " + e.what());
         return false;
     }
+}
+
+std::vector<std::string> FileGameCatalog::games() const {
+    std::vector<std::string> names;
+    std::string text, error;
+    json root;
+    if (!readFile(dataDir_ / "scenes" / "games.json", text, error) || !parse(text, "scenes/games.json", root, error) ||
+        !root.is_object())
+        return names;
+    for (const auto& [name, scenes] : root.items())
+        if (scenes.is_array() && !scenes.empty()) names.push_back(name);
+    return names;
+}
+
+bool FileGameCatalog::manifest(const std::string& game, GameManifest& out, std::string& error) const {
+    return loadManifest(dataDir_, game, out, error);
 }
 
 bool loadManifest(const std::filesystem::path& dataDir, const std::string& game, GameManifest& manifest,

@@ -34,18 +34,18 @@ std::int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Portrait 9:16, 90% of the usable display height, narrower if the display is.
+// Landscape 16:9, up to 1280 x 720, within 90% of the usable display.
 void defaultSize(int& width, int& height) {
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 800};
-    height = usable.h * 9 / 10;
-    width = height * 9 / 16;
-    if (width > usable.w * 9 / 10) {
-        width = usable.w * 9 / 10;
-        height = width * 16 / 9;
+    width = std::min(1280, usable.w * 9 / 10);
+    height = width * 9 / 16;
+    if (height > usable.h * 9 / 10) {
+        height = usable.h * 9 / 10;
+        width = height * 16 / 9;
     }
-    width = std::max(width, 90);
-    height = std::max(height, 160);
+    width = std::max(width, 160);
+    height = std::max(height, 90);
 }
 
 // The frame's copy onto the window. (Our own small pass: the driver's
@@ -112,6 +112,7 @@ Window::Window() = default;
 Window::~Window() { close(); }
 
 bool Window::open(const WindowOptions& options, std::string& error) {
+    pauseOnFocusLoss_ = options.pauseOnFocusLoss;
     std::string fontFile = options.fontFile.empty() ? findDefaultFont() : options.fontFile;
     if (fontFile.empty()) {
         error = "cannot find the font DejaVu Sans (DejaVuSans.ttf under the fonts folders of XDG_DATA_DIRS); "
@@ -167,7 +168,6 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    vsync_ = options.vsync;
     software_ = softwareRenderer();
     requestedSamples_ = options.samples >= 0 ? options.samples : software_ ? 0 : 4;
 
@@ -298,9 +298,21 @@ bool Window::pollEvents(Scene& scene) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: closed = true; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (pauseOnFocusLoss_) scene.setPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (pauseOnFocusLoss_) scene.setPaused(false);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouches();
+                if (pauseOnFocusLoss_) {
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        scene.setPaused(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        scene.setPaused(false);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     drawn_ = false;  // the window's picture must be made again
@@ -321,6 +333,12 @@ bool Window::pollEvents(Scene& scene) {
 void Window::pressButtons(Scene& scene) {
     scene.setScreenSize({float(drawableWidth_), float(drawableHeight_)});
     buttons_.apply(scene, input_.state(), float(drawableWidth_), float(drawableHeight_));
+}
+
+bool Window::restoredSize(int& width, int& height) const {
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return false;
+    SDL_GetWindowSize(window_, &width, &height);
+    return width > 0 && height > 0;
 }
 
 void Window::toggleFullscreen() {
@@ -428,15 +446,7 @@ void Window::present() {
     if (!window_ || !drawn_) return;
     auto t0 = Clock::now();
     if (!fresh_) {
-        // The window already shows this picture. Keep the frame's pace as a
-        // synchronised swap would, without the copy and the swap.
-        if (vsync_) {
-            std::int64_t next = lastPresent_ + 1000000 / 60;
-            std::int64_t now = nowMicros();
-            if (next > now) SDL_Delay(Uint32((next - now) / 1000));
-            lastPresent_ = std::max(next, lastPresent_);
-            if (nowMicros() - lastPresent_ > 100000) lastPresent_ = nowMicros();
-        }
+        // The window already shows this picture: no copy, no swap (the loop keeps the pace).
         stats_.present = micros(t0, Clock::now());
         return;
     }
@@ -453,7 +463,6 @@ void Window::present() {
     glBindVertexArray(0);
     SDL_GL_SwapWindow(window_);
     fresh_ = false;
-    lastPresent_ = nowMicros();
     stats_.present = micros(t0, Clock::now());
 }
 

@@ -44,6 +44,8 @@ struct WindowOptions {
     int width = 0, height = 0;
     bool hidden = false;  // tests and benchmarks may keep it off screen
     bool vsync = true;
+    // Losing focus or going to the background pauses the scene (off for scripted, repeatable runs).
+    bool pauseOnFocusLoss = false;
     // Multisampling; falls back to none quietly. -1: 4 on a hardware GL,
     // none on a software rasteriser, where it would multiply the cost.
     int samples = -1;
@@ -101,6 +103,8 @@ public:
     void setOverlayVisible(bool visible) { overlay_ = visible; }
     bool overlayVisible() const { return overlay_; }
     void toggleFullscreen();
+    // The window's size in screen points while it is not fullscreen.
+    bool restoredSize(int& width, int& height) const;
     // Lines the overlay shows above the frame times (the recent trace); null: the scene's recent log.
     void setOverlaySource(const std::deque<std::string>* lines) { overlaySource_ = lines; }
 
@@ -111,6 +115,7 @@ public:
     const WidgetLayout& layout() const { return layout_; }
 
 private:
+    bool pauseOnFocusLoss_ = false;
     void refreshSize();
     bool ensureTargets(std::string& error);
     void releaseTargets();
@@ -125,7 +130,7 @@ private:
 
     int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     int samples_ = 0, requestedSamples_ = 0;
-    bool software_ = false, vsync_ = true;
+    bool software_ = false;
     unsigned frameFbo_ = 0, frameTexture_ = 0, frameDepth_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned presentProgram_ = 0;
@@ -133,7 +138,6 @@ private:
     bool drawn_ = false;  // the frame texture holds the picture of drawnSignature_
     bool fresh_ = false;  // ... and the window does not show it yet
     std::uint64_t drawnSignature_ = 0;
-    std::int64_t lastPresent_ = 0;
 
     SdlInput input_;
     WidgetLayout layout_;

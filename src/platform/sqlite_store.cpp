@@ -13,6 +13,8 @@
 #include <ctime>
 #include <ostream>
 
+#include "runtime/text.h"
+
 namespace tumble {
 
 namespace {
@@ -153,6 +155,8 @@ SqliteStore::SqliteStore(std::filesystem::path file, std::ostream& err) : file_(
 SqliteStore::~SqliteStore() { close(true); }
 
 void SqliteStore::notice(std::string text) {
+    // SQLite's own reports span lines; a notice is one.
+    text = oneLine(text);
     err_ << "tumble: " << text << '\n';
     err_.flush();
     notices_.push_back(std::move(text));

@@ -44,12 +44,13 @@ const TypeInfo& Button::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<Button>("Button")
                                      .field("interactable", &Button::interactable)
                                      .field("target", &Button::target)
-                                     .field("operation", &Button::operation);
+                                     .field("operation", &Button::operation).operationOn("target");
     return info;
 }
 
 const TypeInfo& GridLayout::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<GridLayout>("GridLayout")
+                                     .field("cells", &GridLayout::cells)
                                      .field("marginTop", &GridLayout::marginTop)
                                      .field("marginBottom", &GridLayout::marginBottom)
                                      .field("marginLeft", &GridLayout::marginLeft)

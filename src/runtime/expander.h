@@ -27,3 +27,14 @@ struct ExpandContext {
 using ObjectExpander = std::function<bool(const ExpandContext& context, std::string& error)>;
 
 }  // namespace tumble
+
+namespace tumble {
+
+// The file that a scene names by `relative`, a path inside the data folder
+// (such as "levels/block/01.txt"). False, with a message, for an absolute
+// path or one that leaves the folder ("../", or a link pointing out of it):
+// a scene reads nothing but the game's own data.
+bool dataFile(const std::filesystem::path& dataDir, const std::string& relative, std::filesystem::path& out,
+              std::string& error);
+
+}  // namespace tumble

@@ -54,6 +54,17 @@ struct FieldInfo {
     bool required = false;
     // A number field's smallest value: loading fails below it.
     std::optional<double> minimum;
+    // Object and object-list fields: what each named object must carry (a
+    // Level, a Button...), checked at load. Empty: any object will do.
+    // (A function: type tables refer to each other, and are built on first use.)
+    const TypeInfo& (*needsType)() = nullptr;
+    std::function<bool(const Component&)> needs;
+    // Object fields naming a panel: an object inside a canvas, never the
+    // canvas itself. Checked at load.
+    bool panel = false;
+    // String fields that name an operation: the object field whose object
+    // must have it. Checked at load.
+    std::string operationOn;
 };
 
 struct ClassValueInfo {
@@ -171,6 +182,28 @@ struct TypeInfo::Builder {
     // The number field declared last must be at least `least` once the scene is loaded.
     Builder&& atLeast(double least) && {
         info.fields.back().minimum = least;
+        return std::move(*this);
+    }
+
+    // The objects the field just declared names must each carry an N.
+    template <class N>
+    Builder&& needs() && {
+        FieldInfo& f = info.fields.back();
+        f.needsType = &N::typeInfo;
+        f.needs = [](const Component& c) { return dynamic_cast<const N*>(&c) != nullptr; };
+        return std::move(*this);
+    }
+
+    // The object field just declared names a panel (an object under a canvas).
+    Builder&& panel() && {
+        info.fields.back().panel = true;
+        return std::move(*this);
+    }
+
+    // The string field just declared names an operation of the object that
+    // field `targetField` names.
+    Builder&& operationOn(std::string targetField) && {
+        info.fields.back().operationOn = std::move(targetField);
         return std::move(*this);
     }
 

@@ -9,6 +9,7 @@
 #include "runtime/lifetime.h"
 #include "runtime/links.h"
 #include "runtime/physics.h"
+#include "runtime/text.h"
 #include "runtime/widgets.h"
 
 namespace tumble {
@@ -232,7 +233,10 @@ void Scene::freeDestroyed() {
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
             GameObject* object = *it;
             TUMBLE_CHECK(object->destroyed_ && !object->activeInHierarchy_);
-            for (auto& c : object->components_) c->onDestroy();
+            for (auto& c : object->components_) {
+                c->onDestroy();
+                removePauseListeners(*c);
+            }
             if (services_.tweens) services_.tweens->forget(*object);
             if (selection_ == object) selection_ = nullptr;
         }
@@ -328,6 +332,47 @@ void Scene::requestLoad(int index) {
 
 // --- frame loop -------------------------------------------------------------
 
+void Scene::requestGame(const std::string& game) {
+    GameManifest manifest;
+    std::string error;
+    if (!catalog_ || !catalog_->manifest(game, manifest, error) || manifest.scenes.empty()) {
+        log("game switch refused: no game '" + game + "'" + (error.empty() ? "" : " (" + error + ")"));
+        return;
+    }
+    pendingGame_ = game;
+}
+
+void Scene::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    trace("pause", paused ? "on" : "off");
+    // A listener may remove listeners (its object is hidden, not freed), so walk a copy.
+    auto listeners = pauseListeners_;
+    for (auto& [owner, listener] : listeners) listener(paused);
+}
+
+void Scene::addPauseListener(Component& owner, std::function<void(bool)> listener) {
+    pauseListeners_.emplace_back(&owner, std::move(listener));
+}
+
+void Scene::removePauseListeners(Component& owner) {
+    std::erase_if(pauseListeners_, [&](const auto& l) { return l.first == &owner; });
+}
+
+void Scene::playMusic(const AudioClip& clip) {
+    if (clip.name.empty() || clip.name == music_) return;
+    music_ = clip.name;
+    trace("music", clip.name);
+    if (services_.audio) services_.audio->loop(clip);
+}
+
+void Scene::stopMusic() {
+    if (music_.empty()) return;
+    music_.clear();
+    trace("music", "stop");
+    if (services_.audio) services_.audio->stopLoop();
+}
+
 void Scene::setInput(const FrameInput& input) {
     input_ = input.forGame();
     inputFresh_ = true;
@@ -336,6 +381,11 @@ void Scene::setInput(const FrameInput& input) {
 void Scene::frame(float dt) {
     if (inFrame_) {
         log("frame() refused inside a frame: a hook or routine that wants to wait uses co_await nextFrame()");
+        return;
+    }
+    if (paused_) {
+        // Nothing of the game moves; only the frame count goes on (the trace names frames).
+        ++frameIndex_;
         return;
     }
     GameCode running(*this);
@@ -388,6 +438,15 @@ void Scene::frame(float dt) {
 
     std::erase_if(debugLines_, [this](const DebugLine& l) { return l.until < time_; });
     freeDestroyed();
+    if (!pendingGame_.empty()) {
+        std::string game = std::exchange(pendingGame_, {});
+        GameManifest manifest;
+        std::string error;
+        if (catalog_ && catalog_->manifest(game, manifest, error) && !manifest.scenes.empty()) {
+            setGame(std::move(manifest), builder_);
+            pendingLoad_ = manifest_.scenes.front();
+        }
+    }
     if (!pendingLoad_.empty()) {
         std::string next = std::exchange(pendingLoad_, {});
         std::string error;
@@ -554,11 +613,19 @@ bool Scene::press(GameObject& object) {
 }
 
 void Scene::trace(std::string_view kind, std::string_view text) {
-    if (services_.trace) services_.trace->event(frameIndex_, kind, text);
+    if (!services_.trace) return;
+    // One event a line: names and texts from files may hold line breaks.
+    bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (plain)
+        services_.trace->event(frameIndex_, kind, text);
+    else
+        services_.trace->event(frameIndex_, kind, oneLine(text));
 }
 
 void Scene::log(std::string_view text) {
-    recentLog_.emplace_back(text);
+    recentLog_.push_back(oneLine(text));
     if (recentLog_.size() > kRecentLogLines) recentLog_.pop_front();
     trace("log", text);
 }
@@ -576,7 +643,7 @@ void Scene::drawLine(Vec3 start, Vec3 end, Color color, float duration) {
 }
 
 void Scene::playSound(const AudioClip& clip) {
-    if (clip.name.empty()) return;
+    if (clip.name.empty() || !soundOn_) return;
     trace("sound", clip.name);
     if (services_.audio) services_.audio->play(clip);
 }
@@ -593,7 +660,9 @@ void Scene::openLink(const std::string& url) {
 void Scene::showInterstitial() {
     trace("ad", "interstitial");
     log("interstitial advert requested");
-    if (services_.adverts) services_.adverts->showInterstitial();
+    if (!services_.adverts) return;
+    AdvertVerdict v = services_.adverts->showInterstitial(time_);
+    trace("ad", v.shown ? std::string("shown") : "skipped (" + v.reason + ")");
 }
 
 }  // namespace tumble

@@ -34,15 +34,15 @@ const TypeInfo& CanvasScript::typeInfo() {
                                      .field("fail", &CanvasScript::fail)
                                      .field("complete", &CanvasScript::complete)
                                      .field("swipe", &CanvasScript::swipe)
-                                     .field("menuPanel", &CanvasScript::menuPanel)
-                                     .field("inGamePanel", &CanvasScript::inGamePanel)
-                                     .field("lvlCompletePanel", &CanvasScript::lvlCompletePanel)
-                                     .field("lvlSelectionPanle", &CanvasScript::lvlSelectionPanle)
-                                     .field("player", &CanvasScript::player)
+                                     .field("menuPanel", &CanvasScript::menuPanel).panel()
+                                     .field("inGamePanel", &CanvasScript::inGamePanel).panel()
+                                     .field("lvlCompletePanel", &CanvasScript::lvlCompletePanel).panel()
+                                     .field("lvlSelectionPanle", &CanvasScript::lvlSelectionPanle).panel()
+                                     .field("player", &CanvasScript::player).needs<Player>()
                                      .field("lvlNumTxt", &CanvasScript::lvlNumTxt)
                                      .field("ingameLvlTxt", &CanvasScript::ingameLvlTxt)
-                                     .field("levels", &CanvasScript::levels)
-                                     .field("lvlsBtns", &CanvasScript::lvlsBtns)
+                                     .field("levels", &CanvasScript::levels).needs<Level>()
+                                     .field("lvlsBtns", &CanvasScript::lvlsBtns).needs<Button>()
                                      .field("lvlScript", &CanvasScript::lvlScript)
                                      .field("tempStr", &CanvasScript::tempStr)
                                      .op("Play", &CanvasScript::Play)
@@ -175,6 +175,8 @@ void CanvasScript::PlaceBlock() {
 void CanvasScript::ResetPose() {
     Player* controls = blockPlayer();
     if (!controls) return;
+    // First, so no effect's tween keeps changing the pose put back here.
+    controls->Placed();
     player->setRotation(controls->startRot);
     player->setLocalScale(controls->startScale);
 }

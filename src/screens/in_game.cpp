@@ -11,7 +11,7 @@ InGame* InGame::instance = nullptr;
 
 const TypeInfo& InGame::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<InGame>("InGame")
-                                     .field("lvls", &InGame::lvls)
+                                     .field("lvls", &InGame::lvls).needs<Level>()
                                      .op("HintBtnPressed", &InGame::HintBtnPressed)
                                      .classValue("instance", &InGame::instance);
     return info;

@@ -50,7 +50,7 @@ TEST(Cli, SolveFailsOnABadBoardOrNoSolution) {
     std::ofstream(dir / "bad.txt") << "# name: t\n# teaches: t\nboard:\noS?H\n";
     std::ofstream(dir / "shut.txt") << "# name: t\n# teaches: t\nboard:\nSo.oH\n";
     Result bad = tumble("solve '" + (dir / "bad.txt").string() + "'");
-    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.code, 2);  // bad input, as the game says it
     EXPECT_NE(bad.out.find("bad.txt:4:3: bad board symbol '?'"), std::string::npos) << bad.out;
     Result shut = tumble("solve '" + (dir / "shut.txt").string() + "'");
     EXPECT_EQ(shut.code, 1);
@@ -69,7 +69,22 @@ TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault) {
     Result bad = tumble("check '" + dir.string() + "'");
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.out.find("01.txt: no hint marks"), std::string::npos) << bad.out;
+    // A board it cannot parse, or no folder at all: bad input, status 2.
+    std::ofstream(dir / "02.txt") << "# name: t\n# teaches: t\nboard:\noS?H\n";
+    Result unreadable = tumble("check '" + dir.string() + "'");
+    EXPECT_EQ(unreadable.code, 2);
+    EXPECT_NE(unreadable.out.find("02.txt:4:3: bad board symbol '?'"), std::string::npos) << unreadable.out;
+    EXPECT_EQ(tumble("check '" + (dir / "nowhere").string() + "'").code, 2);
     std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, FramesOutOfRangeAreRefusedLikeAnyBadOption) {
+    for (const char* frames : {"10000001", "99999999999999999999", "-1"}) {
+        Result r = tumble(std::string("--headless --frames ") + frames);
+        EXPECT_EQ(r.code, 2) << frames;
+        EXPECT_NE(r.out.find("--frames"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(tumble("--headless --frames 2").code, 0);
 }
 
 }  // namespace

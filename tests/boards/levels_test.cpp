@@ -106,7 +106,7 @@ TEST(Levels, CheckNamesTheFileAndTheReason) {
     write("05.txt", "ooooo\noSoHo\nooooo\nhints:\n...*.\n");
     check::FolderReport report = check::checkFolder(dir);
     std::ostringstream out, err;
-    EXPECT_EQ(check::printReport(report, out, err), 1);
+    EXPECT_EQ(check::printReport(report, out, err), 2);  // a board it cannot parse is bad input
     std::string e = err.str();
     EXPECT_NE(e.find("02.txt:5:3: bad board symbol 'x'"), std::string::npos) << e;
     EXPECT_NE(e.find("03.txt: no solution"), std::string::npos) << e;

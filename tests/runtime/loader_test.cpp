@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "app/app.h"
 #include "fixture.h"
 #include "platform/json_scene_loader.h"
@@ -94,6 +98,96 @@ TEST_F(Loader, EachFaultGivesOneMessageNamingFileObjectComponentField) {
         EXPECT_FALSE(loader.buildText(fresh, c.text, "scenes/t.json", error));
         EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
     }
+}
+
+// Files a careless or hostile designer might write: each is refused with one
+// line naming the file and the place, never a crash, a hang or a quiet load.
+TEST_F(Loader, HostileFilesAreRefusedWithOneLine) {
+    registerExpanders(loader);
+    auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    const std::string deepChildren =
+        R"({"objects":[)" + nested(R"({"name":"a","children":[)", "]}", 6000) + "]}";
+    const std::string deepValue =
+        R"({"objects":[{"name":"a","components":[{"type":"AllKinds","fields":{"many":)" + nested("[", "]", 100000) +
+        "}}]}]}";
+    const std::string canvas = R"({"name":"Canvas","components":[{"type":"CanvasScript","fields":{)";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;  // the start of the message
+    } cases[] = {
+        {"number past double range", R"({"objects":[{"name":"a","position":[1e400,0,0]}]})",
+         "scenes/t.json:1:37: malformed JSON: number overflow parsing '1e400'"},
+        {"negative number past double range", "{\"objects\":[\n{\"name\":\"a\",\"scale\":[1,-1e309,1]}]}",
+         "scenes/t.json:2:24: malformed JSON: number overflow parsing '-1e309'"},
+        {"number past float range", R"({"objects":[{"name":"a","position":[1e39,0,0]}]})",
+         "scenes/t.json: object 'a': number 1e+39 is out of range"},
+        {"integer past int range", R"({"objects":[{"name":"a","components":[{"type":"AllKinds","fields":{"count":3000000000}}]}]})",
+         "scenes/t.json: object 'a': component 'AllKinds': field 'count': integer 3000000000 is out of range"},
+        {"children nested 6000 deep", deepChildren,
+         "scenes/t.json:1:1189: nested deeper than 100 levels of arrays and objects"},
+        {"a value nested 100000 deep", deepValue, "scenes/t.json:1:169: nested deeper than 100 levels"},
+        {"line break in a name", "{\"objects\":[{\"name\":\"a\\nb\",\"colour\":1}]}",
+         "scenes/t.json: object 'a\\nb': unknown key 'colour'"},
+        {"misspelt button operation",
+         R"({"objects":[{"name":"r","components":[{"type":"Recorder"}]},)"
+         R"({"name":"b","components":[{"type":"Button","fields":{"target":"r","operation":"Pres"}}]}]})",
+         "scenes/t.json: object 'b': component 'Button': field 'operation': no component of 'r' has operation "
+         "'Pres' (it has: Press)"},
+        {"button operation on no object",
+         R"({"objects":[{"name":"b","components":[{"type":"Button","fields":{"operation":"Play"}}]}]})",
+         "scenes/t.json: object 'b': component 'Button': field 'operation': operation 'Play' on no object"},
+        {"a level that is not a level", "{\"objects\":[" + canvas + R"("levels":["Canvas"]}}]}]})",
+         "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'levels': object 'Canvas' has no Level "
+         "component, which this field needs"},
+        {"a panel that is not a panel", "{\"objects\":[" + canvas + R"("menuPanel":"Canvas"}}]}]})",
+         "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'menuPanel': object 'Canvas' is not a "
+         "panel (an object inside the canvas)"},
+        {"a level button that is not a button",
+         "{\"objects\":[" + canvas + R"("lvlsBtns":["Canvas/1"]}}],"children":[{"name":"1"}]}]})",
+         "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'lvlsBtns': object 'Canvas/1' has no "
+         "Button component"},
+        {"absolute board path", R"({"objects":[{"name":"1","expand":{"kind":"board","file":"/etc/hostname"}}]})",
+         "scenes/t.json: object '1': file '/etc/hostname' is not a relative path"},
+        {"board path climbing out",
+         R"({"objects":[{"name":"1","expand":{"kind":"board","file":"levels/../../../etc/hostname"}}]})",
+         "scenes/t.json: object '1': file 'levels/../../../etc/hostname' climbs out with '..'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        std::string error;
+        fresh.beginLoad();
+        EXPECT_FALSE(loader.buildText(fresh, c.text, "scenes/t.json", error));
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
+        EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
+        fresh.endLoad();
+    }
+}
+
+TEST(Manifest, NumbersAndNestingItCannotTakeAreLoadErrors) {
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-manifest-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {R"({"block": [1e400]})", "scenes/games.json:1:12: malformed JSON: number overflow parsing '1e400'"},
+        {R"({"block": )" + std::string(200, '[') + std::string(200, ']') + "}",
+         "scenes/games.json:1:110: nested deeper than 100 levels"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "scenes" / "games.json") << c.text;
+        GameManifest manifest;
+        std::string error;
+        EXPECT_FALSE(loadManifest(dir, "block", manifest, error));
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Loader, AFailedLoadLeavesNoPartialScene) {

@@ -52,6 +52,27 @@ TEST(Output, DebugSoundLinkAndAdvertEventsReachTheTrace) {
     EXPECT_TRUE(scene.debugLines().empty());
 }
 
+// Every trace event is one line, whatever names and texts a file holds.
+TEST(Output, ControlCharactersAreEscapedInTheTrace) {
+    testsupport::RecordingTrace trace;
+    Services services;
+    services.trace = &trace;
+    Scene scene(services);
+    GameObject* b = scene.createObject("line\nbreak");
+    auto* button = b->addComponent<Button>();
+    button->target = b;
+    button->operation = "Nothing";
+    scene.press(*b);
+    scene.log(std::string("tab\tbell\a\x7f\r\0", 12));
+    std::vector<std::string> lines;
+    for (const auto& l : trace.lines) lines.push_back(l.str());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "0 log button 'line\\nbreak': no component of 'line\\nbreak' has operation 'Nothing'",
+                         "0 log tab\\tbell\\x07\\x7f\\r\\x00",
+                     }));
+    EXPECT_EQ(scene.recentLog().back(), "tab\\tbell\\x07\\x7f\\r\\x00");
+}
+
 TEST(Output, OnlyWebAndMailLinksOpen) {
     struct Case {
         const char* url;

@@ -254,6 +254,16 @@ std::function<void(Store&, const fs::path&)> truncatedAt(std::size_t bytes) {
     };
 }
 
+// A store with one page in the middle overwritten: it opens, and SQLite's
+// check reports the damage over several lines.
+void damagedPage(Store& s, const fs::path& p) {
+    truncatedAt(4096 * 4)(s, p);
+    std::string bytes = readFile(p.parent_path() / "whole.sqlite");
+    std::mt19937 random(11);
+    for (std::size_t i = 4096 * 2; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(random());
+    writeFile(p, bytes);
+}
+
 // A database of another program, optionally with its write-ahead log beside it.
 std::function<void(Store&, const fs::path&)> otherProgram(const char* setup) {
     return [setup](Store&, const fs::path& p) {
@@ -274,6 +284,7 @@ TEST_F(Store, AFileThatIsNotAStoreIsKeptAsideAndPlayStartsFresh) {
         {"truncated to 100 bytes", truncatedAt(100)},
         {"truncated to one page", truncatedAt(4096)},
         {"truncated mid-way", truncatedAt(4096 * 3 + 1000)},
+        {"a damaged page", damagedPage},
         {"another program's database",
          otherProgram("CREATE TABLE users (name TEXT); INSERT INTO users VALUES ('ada'), ('bob');")},
         {"another program's database with a log",
@@ -308,6 +319,7 @@ TEST_F(Store, AFileThatIsNotAStoreIsKeptAsideAndPlayStartsFresh) {
         EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
         EXPECT_NE(notice.find("kept as '" + store.setAside().string() + "'"), std::string::npos) << notice;
         EXPECT_NE(notice.find("fresh progress"), std::string::npos) << notice;
+        EXPECT_EQ(notice.find_first_of("\n\r"), std::string::npos) << notice;
         EXPECT_EQ(err.str(), "tumble: " + notice + "\n");
 
         // Fresh progress, on disk at the usual place.
