@@ -217,7 +217,7 @@ void main() {}
 const char* kSkyVertex = R"(
 out vec2 vScreen;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = )" TUMBLE_FULL_SCREEN_CORNER R"(;
     vScreen = p;
     gl_Position = vec4(p, 1.0, 1.0);
 }
