@@ -373,22 +373,6 @@ std::vector<std::string> Window::overlayLines(const Scene& scene) const {
     return lines;
 }
 
-// Window pixels at the top and bottom taken by the widgets that stay over
-// the 3D view (bars and buttons; not a panel that covers the screen), for a
-// camera that frames its board in the rest.
-ViewInsets hudInsets(const WidgetLayout& layout, float width, float height) {
-    ViewInsets insets;
-    for (const WidgetItem& item : layout.items) {
-        if (!item.image && !item.text) continue;
-        const PixelRect& r = item.rect;
-        if (r.width() > width * 0.9f && r.height() > height * 0.5f) continue;  // a panel, not a bar
-        if (r.x1 <= 0 || r.x0 >= width || r.y1 <= 0 || r.y0 >= height) continue;
-        if (r.center().y > height / 2) insets.top = std::max(insets.top, height - r.y0);
-        else insets.bottom = std::max(insets.bottom, r.y1);
-    }
-    return insets;
-}
-
 bool Window::draw(const Scene& scene) {
     if (!window_) return false;
     auto t0 = Clock::now();
