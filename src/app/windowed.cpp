@@ -8,13 +8,16 @@
 #include <chrono>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/app.h"
 #include "app/frame_pacer.h"
 #include "app/input_script.h"
 #include "app/session.h"
+#include "app/window_size.h"
 #include "platform/sdl_window.h"
+#include "platform/sqlite_store.h"
 #include "runtime/text.h"
 
 namespace tumble {
@@ -103,6 +106,18 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     windowOptions.vsync = !scripted;
     windowOptions.pauseOnFocusLoss = !scripted;
     std::string error;
+    // The size: --size, else (played, not scripted) the size the window was last left at.
+    std::optional<WindowSize> size;
+    if (!options.size.empty() && !(size = parseWindowSize(options.size, error))) {
+        std::cerr << "tumble: " << error << '\n';
+        return kExitBadInput;
+    }
+    std::filesystem::path sizeFile = windowSizeFile(options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store));
+    if (!size && !scripted) size = readWindowSize(sizeFile);
+    if (size) {
+        windowOptions.width = size->width;
+        windowOptions.height = size->height;
+    }
     if (!window.open(windowOptions, error)) {
         std::cerr << "tumble: " << oneLine(error) << '\n';
         return kExitFailure;
@@ -117,6 +132,8 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         if (code == kExitOk) code = play(options, *session, window, script, scripted);
     }
     std::cout.flush();
+    if (int w = 0, h = 0; !scripted && window.restoredSize(w, h) && !writeWindowSize(sizeFile, {w, h}))
+        std::cerr << "tumble: cannot keep the window size in " << sizeFile.string() << '\n';
     window.close();
     return code;
 }

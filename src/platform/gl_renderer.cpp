@@ -1,6 +1,6 @@
 #include "platform/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gl_shader.h"
+#include "platform/widget_layout.h"
 #include "runtime/scene.h"
 #include "runtime/visual.h"
 
@@ -142,7 +143,10 @@ float symbol(int mark, float variant, vec2 p) {
         vec2 d = variant < 0.5 ? vec2(-1, 0) : variant < 1.5 ? vec2(1, 0) : variant < 2.5 ? vec2(0, 1) : vec2(0, -1);
         return arrow(vec2(dot(p, d), d.x * p.y - d.y * p.x));
     }
-    if (mark == 11) return min(length(p) - 0.15, abs(length(p) - 0.3) - 0.035);                     // trigger
+    if (mark == 11) {                                                                               // trigger: a diamond
+        vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.7071;
+        return min(abs(box2(q, vec2(0.25))) - 0.04, length(p) - 0.1);
+    }
     return 1.0;
 }
 
@@ -160,7 +164,9 @@ void main() {
     // Ambient a little brighter from above, and sides darker than tops, so a
     // tile's top reads apart from its edge.
     float sky = 0.85 + 0.15 * n.y;
-    float side = mix(0.72, 1.0, clamp(n.y, 0.0, 1.0));
+    float side = mix(0.84, 1.0, clamp(n.y, 0.0, 1.0));
+    // A soft fill from the viewer, so faces turned from the light keep their colour.
+    float fill = 0.1 * max(dot(n, normalize(uCameraPosition - vWorld)), 0.0);
     if (vExtent.w < 0.5) {
         // The symbol of a marked tile, on its top face.
         if (mark >= 2 && mark <= 11 && vLocal.y > 0.49 && n.y > 0.5) {
@@ -173,7 +179,7 @@ void main() {
         }
         if (mark == 13) base *= fract(dot(vWorld, vec3(2.5))) < 0.5 ? 0.62 : 1.0;  // wall: stripes
     }
-    vec3 color = base * (uAmbient * sky + uLightColor * lit) * side;
+    vec3 color = base * (uAmbient * sky + fill + uLightColor * lit) * side;
     if (vExtent.w < 0.5) {
         // Boxes: darken a band along every edge. d is the distance to each pair of
         // faces in world units; on a face the smallest is 0, the next one is the
@@ -187,6 +193,9 @@ void main() {
     // Glow: the hole's rim, the pit's inner edge, hints, sparks.
     float glow = vStyle.y;
     if (mark == 4) glow *= smoothstep(0.22, 0.5, max(abs(vLocal.x), abs(vLocal.z))) * step(0.49, vLocal.y);
+    // Light tops roll off softly instead of clipping to white, so they keep their tint.
+    vec3 over = max(color - 0.78, 0.0);
+    color = min(color, 0.78) + over / (1.0 + over * 4.5);
     color += vColor.rgb * glow;
     fragColor = vec4(color, vColor.a);
 }
@@ -209,7 +218,7 @@ void main() {}
 const char* kSkyVertex = R"(
 out vec2 vScreen;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = )" TUMBLE_FULL_SCREEN_CORNER R"(;
     vScreen = p;
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -588,7 +597,7 @@ void GlRenderer::gather(const Scene& scene, double time) {
             if (over && at.y < hole.y + 0.9f && !track.celebrated) {
                 track.celebrated = true;
                 const Color colours[] = {{1, 0.8f, 0.3f, 1}, {0.4f, 0.8f, 1, 1}, {1, 0.45f, 0.6f, 1}, {0.6f, 1, 0.5f, 1}};
-                for (std::uint32_t i = 0; i < 40; ++i) {
+                for (std::uint32_t i = 0; i < 56; ++i) {
                     float a = 6.2832f * hash01(i * 3 + 1), up = 3.5f + 3.0f * hash01(i * 3 + 2),
                           out = 0.8f + 1.6f * hash01(i * 3 + 3);
                     particles_.push_back({hole + Vec3{0, 0.1f, 0}, {out * std::cos(a), up, out * std::sin(a)},
@@ -605,7 +614,7 @@ void GlRenderer::gather(const Scene& scene, double time) {
             continue;
         }
         Vec3 p = it->origin + it->velocity * t + Vec3{0, -4.5f * t * t, 0};
-        float s = 0.09f * (1 - t / kSparkSeconds * 0.6f);
+        float s = 0.14f * (1 - t / kSparkSeconds * 0.6f);
         Quat r = Quat::euler({it->spin + 400 * t, it->spin * 2 + 250 * t, 0});
         Vec3 x = r * Vec3{s, 0, 0}, y = r * Vec3{0, s, 0}, z = r * Vec3{0, 0, s * 0.3f};
         Instance in{{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1},
@@ -918,6 +927,22 @@ void GlRenderer::render(int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+}
+
+// Window pixels at the top and bottom taken by the widgets that stay over
+// the 3D view (bars and buttons; not a panel that covers the screen), for a
+// camera that frames its board in the rest.
+ViewInsets hudInsets(const WidgetLayout& layout, float width, float height) {
+    ViewInsets insets;
+    for (const WidgetItem& item : layout.items) {
+        if (!item.image && !item.text) continue;
+        const PixelRect& r = item.rect;
+        if (r.width() > width * 0.9f && r.height() > height * 0.5f) continue;  // a panel, not a bar
+        if (r.x1 <= 0 || r.x0 >= width || r.y1 <= 0 || r.y0 >= height) continue;
+        if (r.center().y > height / 2) insets.top = std::max(insets.top, height - r.y0);
+        else insets.bottom = std::max(insets.bottom, r.y1);
+    }
+    return insets;
 }
 
 }  // namespace tumble

@@ -286,17 +286,17 @@ TEST(Flow, AKeyTapRollsOnceAndAHeldKeyKeepsRolling) {
 }
 
 TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
-    // On the headless 1080 x 1920 screen the Hint button spans x 390..690,
-    // y 60..180, and Restart sits at the top right around (910, 1830).
+    // On the headless 1080 x 1920 screen the Hint button spans x 780..1040,
+    // y 35..145 (bottom right), and Restart sits at the top right around (910, 1830).
     struct Case {
         const char* name;
         std::vector<std::string> lines;
         bool hintPressed;
     };
     const Case cases[] = {
-        {"a tap on Hint with jitter presses it", {"pointer-down 540 120", "pointer-up 542 122"}, true},
-        {"a finger tap on Hint presses it", {"touch-begin 4 540 120", "touch-end 4"}, true},
-        {"a drag from Hint up the board is neither", {"pointer-down 540 120", "pointer-up 540 700"}, false},
+        {"a tap on Hint with jitter presses it", {"pointer-down 910 90", "pointer-up 912 92"}, true},
+        {"a finger tap on Hint presses it", {"touch-begin 4 910 90", "touch-end 4"}, true},
+        {"a drag from Hint up the board is neither", {"pointer-down 910 90", "pointer-up 910 700"}, false},
         {"a drag from Restart to the left is neither", {"pointer-down 910 1830", "pointer-up 500 1830"}, false},
         {"a 3-pixel tap on the board is no swipe", {"pointer-down 600 800", "pointer-up 603 800"}, false},
         {"a 1-pixel finger tap is no swipe", {"touch-begin 1 600 800", "touch-move 1 601 801", "touch-end 1"}, false},
