@@ -42,6 +42,10 @@ void registerExpanders(JsonSceneLoader& loader);
 // or above the executable, else the working directory.
 std::filesystem::path findDataDir(const std::string& given, const char* argv0);
 
+// The game a run without --game starts: the first screen, where the data has
+// one; a scene name alone belongs to the rolling-block game's list.
+std::string firstGame(const std::filesystem::path& dataDir, const std::string& scene);
+
 // Lets tests add fixture types and expanders to a run.
 using Extension = std::function<void(TypeRegistry&, JsonSceneLoader&)>;
 

@@ -3,12 +3,10 @@
 //          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE] [--size WxH]
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <iostream>
 
 #include "app/app.h"
 #include "app/subcommands.h"
-#include "platform/json_scene_loader.h"
 
 int main(int argc, char** argv) {
     using namespace tumble;
@@ -36,13 +34,7 @@ int main(int argc, char** argv) {
     }
     if (int code = 0; runSubcommand(cli, code)) return code;
     auto dataDir = findDataDir(options.data, argv[0]);
-    // Without --game the first screen opens, where the data has one; a scene
-    // name alone belongs to the rolling-block game's list.
-    if (options.game.empty()) {
-        auto games = FileGameCatalog(dataDir).games();
-        bool hub = std::find(games.begin(), games.end(), "hub") != games.end();
-        options.game = hub && options.scene.empty() ? "hub" : "block";
-    }
+    if (options.game.empty()) options.game = firstGame(dataDir, options.scene);
     if (options.headless) return runHeadless(options, dataDir, std::cout, std::cerr);
     return runWindowed(options, dataDir);
 }

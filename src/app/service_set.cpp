@@ -6,24 +6,14 @@
 #include "platform/logging_adverts.h"
 #include "platform/sdl_audio.h"
 #include "platform/sqlite_store.h"
+#if !defined(__EMSCRIPTEN__)
 #include "platform/xdg_link_opener.h"
+#endif
 #include "runtime/memory_store.h"
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
 
 namespace tumble {
-
-Services ServiceSet::view(TraceSink* trace) const {
-    Services s;
-    s.trace = trace;
-    s.physics = physics.get();
-    s.tweens = tweens.get();
-    s.store = store.get();
-    s.audio = audio.get();
-    s.links = links.get();
-    s.adverts = adverts.get();
-    return s;
-}
 
 void ServiceSet::reportTo(Scene& scene) const {
     if (auto* sqlite = dynamic_cast<SqliteStore*>(store.get()))
@@ -39,8 +29,10 @@ bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err)
     else
         out.store = std::make_unique<SqliteStore>(
             options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store), err);
+#if !defined(__EMSCRIPTEN__)  // the WebAssembly command line runs headless only (the page has its own backends)
     if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err);
     if (!options.headless) out.audio = std::make_unique<SdlAudio>();  // says so once and stays silent without a device
+#endif
     out.adverts = std::make_unique<LoggingAdverts>(options.headless ? nullptr : &err);
     return true;
 }

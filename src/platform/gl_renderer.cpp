@@ -1,6 +1,6 @@
 #include "platform/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gl_shader.h"
+#include "platform/widget_layout.h"
 #include "runtime/scene.h"
 #include "runtime/visual.h"
 
@@ -218,7 +219,7 @@ void main() {}
 const char* kSkyVertex = R"(
 out vec2 vScreen;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = )" TUMBLE_FULL_SCREEN_CORNER R"(;
     vScreen = p;
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -935,6 +936,22 @@ void GlRenderer::render(int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+}
+
+// Window pixels at the top and bottom taken by the widgets that stay over
+// the 3D view (bars and buttons; not a panel that covers the screen), for a
+// camera that frames its board in the rest.
+ViewInsets hudInsets(const WidgetLayout& layout, float width, float height) {
+    ViewInsets insets;
+    for (const WidgetItem& item : layout.items) {
+        if (!item.image && !item.text) continue;
+        const PixelRect& r = item.rect;
+        if (r.width() > width * 0.9f && r.height() > height * 0.5f) continue;  // a panel, not a bar
+        if (r.x1 <= 0 || r.x0 >= width || r.y1 <= 0 || r.y0 >= height) continue;
+        if (r.center().y > height / 2) insets.top = std::max(insets.top, height - r.y0);
+        else insets.bottom = std::max(insets.bottom, r.y1);
+    }
+    return insets;
 }
 
 }  // namespace tumble

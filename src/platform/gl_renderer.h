@@ -49,6 +49,10 @@ struct ViewInsets {
     float top = 0, bottom = 0;
 };
 
+struct WidgetLayout;
+// Window pixels at the top and bottom that bars and buttons take over the 3D view.
+ViewInsets hudInsets(const WidgetLayout& layout, float width, float height);
+
 class GlRenderer {
 public:
     // The vertical field of view of a camera that frames no box is widened

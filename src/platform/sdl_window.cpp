@@ -53,7 +53,7 @@ void defaultSize(int& width, int& height) {
 // first frame.)
 const char* kPresentVertex = R"(
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = )" TUMBLE_FULL_SCREEN_CORNER R"(;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
@@ -371,22 +371,6 @@ std::vector<std::string> Window::overlayLines(const Scene& scene) const {
         for (std::size_t i = from; i < log.size(); ++i) lines.push_back(log[i]);
     }
     return lines;
-}
-
-// Window pixels at the top and bottom taken by the widgets that stay over
-// the 3D view (bars and buttons; not a panel that covers the screen), for a
-// camera that frames its board in the rest.
-ViewInsets hudInsets(const WidgetLayout& layout, float width, float height) {
-    ViewInsets insets;
-    for (const WidgetItem& item : layout.items) {
-        if (!item.image && !item.text) continue;
-        const PixelRect& r = item.rect;
-        if (r.width() > width * 0.9f && r.height() > height * 0.5f) continue;  // a panel, not a bar
-        if (r.x1 <= 0 || r.x0 >= width || r.y1 <= 0 || r.y0 >= height) continue;
-        if (r.center().y > height / 2) insets.top = std::max(insets.top, height - r.y0);
-        else insets.bottom = std::max(insets.bottom, r.y1);
-    }
-    return insets;
 }
 
 bool Window::draw(const Scene& scene) {

@@ -62,9 +62,6 @@ struct DrawStats {
     int stillShadowDraws = 0;          // times the shadow map of the still shapes was drawn
 };
 
-// Window pixels at the top and bottom that bars and buttons take over the 3D view.
-ViewInsets hudInsets(const WidgetLayout& layout, float width, float height);
-
 // Where DejaVu Sans is on this system, or "" when it is missing.
 std::string findDefaultFont();
 
