@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/lifetime.h"
 #include "runtime/scene.h"
 #include "runtime/services.h"
 
@@ -76,6 +77,7 @@ void GameObject::setLocalScale(Vec3 s) {
 }
 
 void GameObject::composePose() const {
+    TUMBLE_CHECK(!parent_ || !parent_->poseStale_);
     if (parent_) {
         const Pose& p = parent_->world_;
         world_.position = p.position + p.rotation * Vec3::scale(p.scale, localPosition_);

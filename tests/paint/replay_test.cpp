@@ -61,7 +61,7 @@ TEST_P(ReplaySolution, ReachesTheWinScreen) {
 
 std::vector<Way> ways() {
     std::vector<Way> out;
-    for (int n = 1; n <= 25; ++n)
+    for (int n = 1; n <= boardCount(); ++n)
         for (bool swipes : {false, true}) out.push_back({n, swipes});
     return out;
 }
