@@ -144,7 +144,10 @@ test('block: level 1 played with touch swipes is won, and the unlock survives a 
      async () => {
   const g = await GamePage.open('game=block');
   await g.screenshot('block-menu.png');
+  const sound = () => g.page.evaluate(() => Module.SDL2?.audioContext?.state);
+  assert.equal(await sound(), 'suspended', 'no sound before the player touches the page');
   await g.tap('Canvas/Menu/Play');
+  await g.until('the sound to start with the first tap', async () => (await sound()) === 'running');
   await g.until('the level selection', () => g.shown('Canvas/LevelSelection'));
   await g.tap('Canvas/LevelSelection/1');
   await g.until('level 1', () => g.shown('Canvas/InGame'));
@@ -240,6 +243,16 @@ test('without a game the page opens the first screen', { timeout: 60000 }, async
   await g.page.close();
 });
 
+test('a game the data does not have is named on the page, not a blank screen', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  await page.goto(`${base}/index.html?game=nosuchgame`);
+  await page.waitForFunction(() => document.getElementById('problem').style.display === 'block', { timeout: 30000 });
+  const text = await page.evaluate(() => document.getElementById('problem').textContent);
+  assert.match(text, /nosuchgame/);
+  await page.close();
+});
+
 test('the page loads and plays offline once it has loaded', { timeout: 60000 }, async () => {
   const g = await GamePage.open('game=block');
   await g.page.evaluate(async () => {
@@ -256,6 +269,8 @@ test('the page loads and plays offline once it has loaded', { timeout: 60000 }, 
 
 test('the canvas fills the screen at its pixel density, in portrait and in landscape', { timeout: 60000 }, async () => {
   const g = await GamePage.open('game=block');
+  assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none',
+               'the loading screen goes once the game runs');
   for (const [w, h] of [[phone.width, phone.height], [phone.height, phone.width]]) {
     await g.page.setViewport({ ...phone, width: w, height: h });
     await g.until(`a ${w} x ${h} canvas`, () => g.page.evaluate((w, h) => {
