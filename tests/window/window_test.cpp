@@ -524,6 +524,23 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(WindowProgram, AScriptedRunWithoutAStoreLeavesThePlayersProgressAlone) {
+    // Screenshots and replays are no play: without --store they must not write
+    // (or create) the player's progress file.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-nostore-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "1 click Canvas/Panel/Go\n";
+    std::string env = "XDG_DATA_HOME=" + (dir / "data").string();
+    for (const std::string& args : {"--screenshot " + (dir / "s.png").string(), "--input " + (dir / "input.txt").string()}) {
+        SCOPED_TRACE(args);
+        ProgramRun run = runProgram("--scene board --size 200x300 --frames 3 " + args, env);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "tumble")) << "a scripted run wrote the player's folder";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 std::string slurpFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream s;
