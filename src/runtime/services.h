@@ -99,6 +99,8 @@ public:
     virtual void advance(Scene& scene, float dt) = 0;
     // The object is about to be freed: drop its tweens.
     virtual void forget(GameObject& object) = 0;
+    // Stops the object's own tweens where they are, with no completion.
+    virtual void stopTweensOf(GameObject& object) = 0;
     virtual std::size_t running() const = 0;
 };
 

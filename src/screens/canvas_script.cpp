@@ -54,7 +54,7 @@ const TypeInfo& CanvasScript::typeInfo() {
     return info;
 }
 
-void CanvasScript::awake() { instance = this; }
+void CanvasScript::awake() { publish(instance); }
 
 void CanvasScript::start() { FirstStep(); }
 
@@ -175,6 +175,8 @@ void CanvasScript::PlaceBlock() {
 void CanvasScript::ResetPose() {
     Player* controls = blockPlayer();
     if (!controls) return;
+    // First, so no effect's tween keeps changing the pose put back here.
+    controls->Placed();
     player->setRotation(controls->startRot);
     player->setLocalScale(controls->startScale);
 }

@@ -122,7 +122,7 @@ TEST(InandOut, WithoutAnActiveLevelTheBlockGrowsBackWhereItSank) {
     EXPECT_NEAR(w.block->localScale().x, 2.0f, 1e-4f);
 }
 
-TEST(InandOut, ALevelWithoutASecondFeatureTileHasNoExitAndDoesNotCrash) {
+TEST(InandOut, WithoutAnExitTileTheBlockStaysPlayableAndTheTileWaitsForItsReturn) {
     for (int keep : {0, 1}) {
         SCOPED_TRACE(keep);
         BlockWorld w;
@@ -130,9 +130,14 @@ TEST(InandOut, ALevelWithoutASecondFeatureTileHasNoExitAndDoesNotCrash) {
         Vec3 p = w.block->position();
         w.tileUnderBlock("In");
         double touched = w.touch();
-        expectWait(controlsBackAfter(w, touched), 3.0);
-        expectNear(w.block->position(), {p.x, 1, p.z});
-        EXPECT_TRUE(w.logged("has no exit tile"));
+        EXPECT_TRUE(w.player->enabled());  // played on at once
+        EXPECT_EQ(w.scene->time(), touched);
+        w.runFor(4);
+        // Standing where it was, whole, and the tile never acted again.
+        expectNear(w.block->position(), p);
+        EXPECT_NEAR(w.block->localScale().x, 2.0f, 1e-4f);
+        EXPECT_EQ(w.count("log", "level '1' has no exit tile (second feature tile); the block stays"), 1);
+        EXPECT_TRUE(w.rollsOnce());
     }
 }
 
@@ -210,6 +215,28 @@ TEST(Slide, AChainContinuesFromTheMovingBlock) {
     w.runFor(0.5);
     expectNear(w.block->position(), {2, 1, 0});
     EXPECT_TRUE(w.player->enabled());
+}
+
+// An effect drives the block: the Restart button (block off, placed, on)
+// mid-effect ends it, and the controls come back at once rather than when
+// the effect would have ended.
+TEST(Effects, RestartMidEffectEndsItAndGivesTheControlsBack) {
+    const std::string right = "Right";
+    for (const char* tag : {"Slide", "ScaleDown", "In"}) {
+        SCOPED_TRACE(tag);
+        BlockWorld w;
+        ASSERT_TRUE(w.press(w.playBtn));
+        ASSERT_TRUE(w.pressLevel(1));
+        w.frames(2);
+        w.tileUnderBlock(tag, tag == std::string("Slide") ? &right : nullptr);
+        w.touch();
+        EXPECT_FALSE(w.player->enabled());
+        w.frames(3);
+        EXPECT_GT(w.scene->runningRoutines(), 0u);
+        EXPECT_TRUE(w.press(w.restartBtn)) << "restart button";
+        EXPECT_TRUE(w.player->enabled());
+        EXPECT_EQ(w.scene->runningRoutines(), 0u);
+    }
 }
 
 // --- feature reveal -------------------------------------------------------------
