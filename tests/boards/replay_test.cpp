@@ -317,7 +317,13 @@ TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
 
 namespace {
 // The boards after the first sixteen, replayed the same way.
-INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::Range(17, 41), [](const auto& testCase) {
+// Every board after the first sixteen that the folder holds (read when the tests are listed).
+std::vector<int> boardsAfterSixteen() {
+    std::vector<int> numbers;
+    for (int n = 17; n <= boardCount(); ++n) numbers.push_back(n);
+    return numbers;
+}
+INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::ValuesIn(boardsAfterSixteen()), [](const auto& testCase) {
     return "Board" + std::to_string(testCase.param);
 });
 }  // namespace
