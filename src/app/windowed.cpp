@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/input_script.h"
+#include "app/quit_signals.h"
 #include "app/session.h"
 #include "platform/sdl_window.h"
 #include "runtime/text.h"
@@ -49,7 +50,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (long long f = 0; frames < 0 || f < frames; ++f) {
-        if (!window.pollEvents(scene)) break;
+        if (quitSignal() || !window.pollEvents(scene)) break;
         std::string error;
         if (!script.beforeFrame(f, scene, window.input(), error)) {
             std::cerr << "tumble: " << oneLine(error) << '\n';
@@ -93,6 +94,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         return kExitFailure;
     }
     window.setOverlaySource(&trace.recent());
+    watchQuitSignals();
     int code = kExitOk;
     {
         // The session (store, audio) ends before the window quits SDL.
@@ -103,6 +105,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     }
     std::cout.flush();
     window.close();
+    stopWatchingQuitSignals();
     return code;
 }
 
