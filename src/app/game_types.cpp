@@ -3,6 +3,8 @@
 #include "block/board_expander.h"
 #include "paint/paint_expander.h"
 #include "paint/paint_types.h"
+#include "pivot/pivot_types.h"
+#include "play/screens_extra.h"
 #include "platform/grid_cubes.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/builtin_types.h"
@@ -16,7 +18,9 @@ void registerAllTypes(TypeRegistry& registry) {
     registerBlockTypes(registry);
     registerTilesTypes(registry);
     registerScreensTypes(registry);
+    registerPivotTypes(registry);
     registerPaintTypes(registry);
+    registerPlayTypes(registry);
     registry.add(GridCubes::typeInfo());
 }
 

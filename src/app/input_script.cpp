@@ -19,7 +19,7 @@ struct EventSyntax {
     enum Args { None, KeyArg, Point, Id, IdPoint, Path } args;
 };
 
-constexpr std::array<EventSyntax, 13> kEvents = {{
+constexpr std::array<EventSyntax, 15> kEvents = {{
     {"key-down", ScriptEvent::Kind::KeyDown, EventSyntax::KeyArg},
     {"key-up", ScriptEvent::Kind::KeyUp, EventSyntax::KeyArg},
     {"pointer-down", ScriptEvent::Kind::PointerDown, EventSyntax::Point},
@@ -33,6 +33,9 @@ constexpr std::array<EventSyntax, 13> kEvents = {{
     {"click", ScriptEvent::Kind::Click, EventSyntax::Path},
     {"dump", ScriptEvent::Kind::Dump, EventSyntax::None},
     {"quit", ScriptEvent::Kind::Quit, EventSyntax::None},
+    // The window losing and regaining focus (or the app going to the background and back).
+    {"focus-lost", ScriptEvent::Kind::FocusLost, EventSyntax::None},
+    {"focus-gained", ScriptEvent::Kind::FocusGained, EventSyntax::None},
 }};
 
 }  // namespace
@@ -140,6 +143,8 @@ bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& inp
                 if (!scene.press(*o)) scene.log("click ignored: '" + e.path + "' has no enabled, active button");
                 break;
             }
+            case ScriptEvent::Kind::FocusLost: scene.setPaused(true); break;
+            case ScriptEvent::Kind::FocusGained: scene.setPaused(false); break;
             case ScriptEvent::Kind::Dump:
             case ScriptEvent::Kind::Quit: after_.push_back(&e); break;
             default: applyInputEvent(e, input);
@@ -159,7 +164,7 @@ bool ScriptPlayer::afterFrame(std::int64_t frame, const Scene& scene, const Type
             quit = true;
     }
     after_.clear();
-    return quit;
+    return quit || scene.quitRequested();
 }
 
 }  // namespace tumble

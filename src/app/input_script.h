@@ -19,7 +19,7 @@ struct ScriptEvent {
     enum class Kind {
         KeyDown, KeyUp, PointerDown, PointerMove, PointerUp,
         TouchBegin, TouchMove, TouchStationary, TouchEnd, TouchCancel,
-        Click, Dump, Quit,
+        Click, Dump, Quit, FocusLost, FocusGained,
     };
     std::int64_t frame = 0;
     Kind kind = Kind::Dump;

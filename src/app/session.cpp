@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "play/screens_extra.h"
 #include "runtime/text.h"
 
 namespace tumble {
@@ -35,6 +36,9 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
     if (!makeServices(options, session.backends, err)) return kExitFailure;
     session.scene = std::make_unique<Scene>(session.backends.view(trace));
     session.scene->setGame(manifest, session.loader.get());
+    session.catalog = std::make_unique<FileGameCatalog>(dataDir);
+    session.scene->setCatalog(session.catalog.get());
+    play::applyStoredSettings(*session.scene);
     std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;
     if (!session.scene->loadNow(first, error)) {
         err << "tumble: " << oneLine(error) << '\n';

@@ -17,6 +17,7 @@ struct Session {
     TypeRegistry registry;
     std::unique_ptr<JsonSceneLoader> loader;
     ServiceSet backends;
+    std::unique_ptr<GameCatalog> catalog;
     std::unique_ptr<Scene> scene;
 };
 

@@ -1,14 +1,17 @@
 // The windowed run: the same session as headless, driven by the window's
-// frame loop (platform/sdl_window.h). Real time steps the frames, except
-// with --input or --screenshot, where a fixed step (--dt, 1/60 s by default)
-// makes the run repeatable and the trace goes to standard output as well,
-// so tests read it as they read a headless run.
+// frame loop (platform/sdl_window.h). Game frames run at a steady 60 a second
+// by the clock, whatever the display's rate, except with --input or
+// --screenshot, where one frame a pass with a fixed step (--dt, 1/60 s by
+// default) makes the run repeatable and the trace goes to standard output as
+// well, so tests read it as they read a headless run.
 
 #include <chrono>
 #include <deque>
 #include <iostream>
+#include <thread>
 
 #include "app/app.h"
+#include "app/frame_pacer.h"
 #include "app/input_script.h"
 #include "app/quit_signals.h"
 #include "app/session.h"
@@ -41,30 +44,41 @@ private:
     std::deque<std::string> recent_;
 };
 
-// The frame loop. Returns an exit status.
+// The frame loop. Returns an exit status. Scripted runs step one game frame
+// per pass by --dt; played runs step 60 game frames a second by the clock,
+// drawing once per pass (see FramePacer).
 int play(const AppOptions& options, Session& session, Window& window, ScriptPlayer& script, bool scripted) {
     Scene& scene = *session.scene;
     scene.setTiming(true);  // the F3 overlay shows each phase's time
     long long frames = options.frames;
     if (!options.screenshot.empty()) frames = std::max(1LL, frames >= 0 ? frames : kScreenshotFrames);
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (long long f = 0; frames < 0 || f < frames; ++f) {
+    const auto origin = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - origin).count(); };
+    FramePacer pacer;
+    for (long long f = 0; frames < 0 || f < frames;) {
+        int due = 1;
+        if (!scripted) {
+            while ((due = pacer.due(seconds())) == 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(pacer.untilNext(seconds())));
+        }
         if (quitSignal() || !window.pollEvents(scene)) break;
         std::string error;
-        if (!script.beforeFrame(f, scene, window.input(), error)) {
-            std::cerr << "tumble: " << oneLine(error) << '\n';
-            return kExitBadInput;
+        bool quit = false, lastFrame = false;
+        for (int k = 0; k < due && !quit && !lastFrame && !scene.quitRequested(); ++k, ++f) {
+            // Extra frames of a pass carry the polled input on, with no new edges.
+            FrameInput carried;
+            FrameInput& input = k == 0 ? window.input() : (carried = window.input().carriedOver());
+            if (!script.beforeFrame(f, scene, input, error)) {
+                std::cerr << "tumble: " << oneLine(error) << '\n';
+                return kExitBadInput;
+            }
+            scene.setInput(input);
+            scene.frame(scripted ? float(options.dt) : float(1.0 / FramePacer::kRate));
+            lastFrame = frames >= 0 && f + 1 == frames;
+            quit = script.afterFrame(f, scene, session.registry, std::cout);
         }
-        auto now = Clock::now();
-        float dt = scripted ? float(options.dt) : std::chrono::duration<float>(now - last).count();
-        if (f == 0 && !scripted) dt = 1.0f / 60;
-        last = now;
-        scene.setInput(window.input());
-        scene.frame(dt);
         window.draw(scene);
-        bool lastFrame = frames >= 0 && f + 1 == frames;
-        bool quit = script.afterFrame(f, scene, session.registry, std::cout);
         if (!options.screenshot.empty() && (lastFrame || quit)) {
             if (!window.screenshot(options.screenshot, error)) {
                 std::cerr << "tumble: " << oneLine(error) << '\n';
@@ -72,7 +86,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
             }
         }
         window.present();
-        if (quit) break;
+        if (quit || scene.quitRequested()) break;
     }
     return kExitOk;
 }
@@ -88,6 +102,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     Window window;
     WindowOptions windowOptions;
     windowOptions.vsync = !scripted;
+    windowOptions.pauseOnFocusLoss = !scripted;
     std::string error;
     if (!window.open(windowOptions, error)) {
         std::cerr << "tumble: " << oneLine(error) << '\n';

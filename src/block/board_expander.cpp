@@ -38,12 +38,15 @@ constexpr float kTileThickness = 0.2f;
 constexpr float kTileSize = 0.96f;
 constexpr float kInset = 0.05f;        // trigger volumes from cell borders
 constexpr float kSensorInset = 0.25f;  // goal-sensor volumes from cell borders
-// Tops of the goal-sensor volumes. The block's rod reaches 0.16 below the
-// tiles from the standing long block and 0.08 from the standing cube; one
-// 18-degree step before a roll ends, the long block's rod is still above the
-// tiles. Each top lies halfway between the reaches it must tell apart.
-constexpr float kHoleTop = -0.12f;
-constexpr float kSpecialTop = -0.04f;
+// Tops of the goal-sensor volumes. The block's rod (0.1 thick) reaches 0.08
+// below the tiles from the standing long block and 0.04 from the standing
+// cube. One 9-degree step before a roll stands the block up, its lowest
+// corner is still 0.0086 below the tile top for the long block and 0.031
+// above it for the cube, so a special tile only acts on a block standing
+// square: its top lies between those and the cube's reach. The hole's lies
+// halfway between the two forms' reaches.
+constexpr float kHoleTop = -0.06f;
+constexpr float kSpecialTop = -0.025f;
 
 GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec3 local, std::string tag = "") {
     GameObject* o = scene.createObject(name, &parent);

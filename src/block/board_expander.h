@@ -7,16 +7,16 @@
 //
 // Geometry (world units; cells are one unit, centred on whole x and z, tile
 // tops at y = 0; the block is 2 x 1 x 1 with its centre at y = 1 upright):
-//  - the block's goal sensor is a thin rod along its long axis reaching 0.16
-//    below an upright long block (0.08 below an upright cube); goal-sensor
+//  - the block's goal sensor is a thin rod along its long axis reaching 0.08
+//    below an upright long block (0.04 below an upright cube); goal-sensor
 //    volumes (hole and special tiles) sit under the tile top, 0.25 inside the
 //    cell borders, so a lying block (rod at y = 0.5) or a neighbour never
-//    reaches them. The hole's volume starts at y = -0.12, out of the cube's
-//    reach; the special tiles' at y = -0.04, within it. With the block's
-//    speed of 18 degrees a step, a roll that stands the block up brings the
-//    rod in only with its last step, so every effect starts from the block
-//    standing square on its tile (a slide started mid-roll would drag the
-//    block across its neighbours);
+//    reaches them. The hole's volume starts at y = -0.06, out of the cube's
+//    reach; the special tiles' at y = -0.025, within it. With the block's
+//    speed of 9 degrees a step (or more), a roll that stands the block up
+//    brings the rod in only with its last step, so every effect starts from
+//    the block standing square on its tile (a slide started mid-roll would
+//    drag the block across its neighbours);
 //  - the block's "End" parts reach 0.3 below an upright long block (0.15
 //    below a cube); a fragile tile's volume starts at y = -0.22, so only the
 //    standing long block breaks it;

@@ -236,6 +236,9 @@ Routine Player::Respawn() {
 
 void Player::Placed() {
     dying = false;
+    // A tile effect still under way would carry the placed block off again.
+    AdditionalFeatures* effects = addFeatures ? addFeatures : AdditionalFeatures::instance;
+    if (effects) effects->EndEffects(gameObject());
     // The screen flow may place the block before its first start().
     RigidBody* body = rb ? rb : gameObject().getComponent<RigidBody>();
     if (body) body->setKinematic(true);

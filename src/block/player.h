@@ -52,10 +52,11 @@ public:
     Routine Respawn();
     void WinSound();
     // The screen flow places the block again (level choice, restart, next
-    // level): a respawn cut short by deactivating the block must not leave it
-    // dying or falling, so this clears `dying` and makes the body kinematic.
-    // Call it with the other placement steps; the pose and `readyTurn` stay
-    // the caller's business.
+    // level) or resets its pose: a respawn cut short by deactivating the
+    // block must not leave it dying or falling, so this clears `dying` and
+    // makes the body kinematic; a tile effect under way ends, with its
+    // tweens, and the controls come back. Call it with the other placement
+    // steps; the pose and `readyTurn` stay the caller's business.
     void Placed();
     // True while a respawn runs (the block is falling or about to stand again).
     bool isDying() const { return dying; }

@@ -21,12 +21,13 @@ namespace {
 constexpr Color kFloor{0.80f, 0.80f, 0.82f, 1};
 constexpr Color kFloorDark{0.72f, 0.72f, 0.75f, 1};
 constexpr Color kPaint{0.98f, 0.97f, 0.93f, 1};
-constexpr Color kHolePaint{0.80f, 0.90f, 0.98f, 1};
+constexpr Color kHolePaint{0.58f, 0.70f, 0.96f, 1};
 constexpr Color kHoleMark{0.10f, 0.16f, 0.34f, 1};
 constexpr Color kWall{0.26f, 0.28f, 0.36f, 1};
 constexpr Color kCubes[] = {{0.90f, 0.22f, 0.30f, 1}, {0.16f, 0.52f, 0.92f, 1}, {0.98f, 0.70f, 0.10f, 1}};
 
 constexpr float kInset = 0.1f;
+constexpr float kWallLook = 0.55f;
 constexpr float kVolumeTop = 0.1f;
 constexpr float kCubeSize = 0.9f;
 constexpr float kCubeVolume = 0.5f;
@@ -58,7 +59,7 @@ Vec3 local(Pos p) { return {static_cast<float>(p.x), 0, static_cast<float>(p.z)}
 
 // A camera above the near side, looking down at the whole board on a portrait screen.
 void frameBoard(Scene& scene, GameObject& root, const Board& b) {
-    constexpr float kPitch = 58, kFieldOfView = 50, kAspect = 9.0f / 16, kUse = 0.7f;
+    constexpr float kPitch = 64, kFieldOfView = 50, kAspect = 9.0f / 16, kUse = 0.7f;
     constexpr float kPi = 3.14159265f;
     const float pitch = kPitch * kPi / 180, tanV = std::tan(kFieldOfView * kPi / 360) * kUse;
     const float tanH = std::tan(kFieldOfView * kPi / 360) * kAspect;
@@ -106,7 +107,10 @@ bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool w
             Pos p{x, z};
             if (b.wall(p)) {
                 GameObject* w = child(scene, *walls, cellName("Wall", p), local(p));
-                visual(*w, kWall, {1, 1, 1}, {0, 0.5f, 0});
+                // Drawn low so that walls on the near side hide little of the
+                // board; the collider is a full cell high, where the wall
+                // test's ray runs.
+                visual(*w, kWall, {1, kWallLook, 1}, {0, kWallLook / 2, 0});
                 auto* c = w->addComponent<BoxCollider>();
                 c->center = {0, 0.5f, 0};
                 continue;

@@ -237,7 +237,13 @@ private:
 
     // References a component cannot do without, left empty by the file (or
     // by an expander), and numbers below their field's least value: one
-    // message naming the object, component and field.
+    // message naming the object, component and field. A required list must
+    // hold at least one reference and no null.
+    template <class T>
+    static bool emptyOrHoled(const std::vector<T*>& list) {
+        return list.empty() || std::find(list.begin(), list.end(), nullptr) != list.end();
+    }
+
     void checkRequired(GameObject& o, const std::string& path) {
         for (auto& c : o.components())
             for (const FieldInfo& f : c->type().fields) {
@@ -245,12 +251,14 @@ private:
                 if (!f.required) continue;
                 Value v = f.get(*c);
                 bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
-                             (f.kind == FieldKind::Object && !std::get<GameObject*>(v));
+                             (f.kind == FieldKind::Object && !std::get<GameObject*>(v)) ||
+                             (f.kind == FieldKind::ObjectList && emptyOrHoled(std::get<std::vector<GameObject*>>(v))) ||
+                             (f.kind == FieldKind::ComponentList && emptyOrHoled(std::get<std::vector<Component*>>(v)));
                 if (empty) {
-                    std::string what = f.kind == FieldKind::ComponentRef && f.refType
-                                           ? "must name an object with a " + f.refType->name + " component"
-                                           : "must name an object";
-                    Context{file_, path, c->type().name, f.name}.fail(what);
+                    bool list = f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList;
+                    std::string with = f.refType ? " with a " + f.refType->name + " component" : "";
+                    Context{file_, path, c->type().name, f.name}.fail(
+                        list ? "must list at least one object" + with + ", and no null" : "must name an object" + with);
                 }
             }
         for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name());
@@ -498,6 +506,22 @@ bool JsonSceneLoader::buildText(Scene& scene, const std::string& text, const std
         error = oneLine(label + ": " + e.what());
         return false;
     }
+}
+
+std::vector<std::string> FileGameCatalog::games() const {
+    std::vector<std::string> names;
+    std::string text, error;
+    json root;
+    if (!readFile(dataDir_ / "scenes" / "games.json", text, error) || !parse(text, "scenes/games.json", root, error) ||
+        !root.is_object())
+        return names;
+    for (const auto& [name, scenes] : root.items())
+        if (scenes.is_array() && !scenes.empty()) names.push_back(name);
+    return names;
+}
+
+bool FileGameCatalog::manifest(const std::string& game, GameManifest& out, std::string& error) const {
+    return loadManifest(dataDir_, game, out, error);
 }
 
 bool loadManifest(const std::filesystem::path& dataDir, const std::string& game, GameManifest& manifest,

@@ -42,6 +42,17 @@ private:
     std::map<std::string, ObjectExpander, std::less<>> expanders_;
 };
 
+// The games of scenes/games.json, for switching between them during a run.
+class FileGameCatalog : public GameCatalog {
+public:
+    explicit FileGameCatalog(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+    std::vector<std::string> games() const override;
+    bool manifest(const std::string& game, GameManifest& out, std::string& error) const override;
+
+private:
+    std::filesystem::path dataDir_;
+};
+
 // Reads scenes/games.json under `dataDir` and returns the scene list of `game`.
 bool loadManifest(const std::filesystem::path& dataDir, const std::string& game, GameManifest& manifest,
                   std::string& error);

@@ -33,18 +33,38 @@ SdlAudio::~SdlAudio() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::play(const AudioClip& clip) {
-    if (!device_) return;
+std::shared_ptr<const SoundClip> SdlAudio::clipFor(const AudioClip& clip) {
     auto it = clips_.find(clip.name);
     if (it == clips_.end()) it = clips_.emplace(clip.name, synthesizeClip(clip.name, sampleRate_)).first;
     if (!it->second) {
         if (!unknownReported_[clip.name])
             std::cerr << "tumble: no sound for clip '" << clip.name << "'; it plays silently\n";
         unknownReported_[clip.name] = true;
-        return;
     }
+    return it->second;
+}
+
+void SdlAudio::play(const AudioClip& clip) {
+    if (!device_) return;
+    auto sound = clipFor(clip);
+    if (!sound) return;
     SDL_LockAudioDevice(device_);
-    mixer_.play(it->second);
+    mixer_.play(std::move(sound));
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::loop(const AudioClip& clip) {
+    if (!device_) return;
+    auto sound = clipFor(clip);
+    SDL_LockAudioDevice(device_);
+    mixer_.loop(std::move(sound));
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::stopLoop() {
+    if (!device_) return;
+    SDL_LockAudioDevice(device_);
+    mixer_.loop(nullptr);
     SDL_UnlockAudioDevice(device_);
 }
 

@@ -21,10 +21,13 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     void play(const AudioClip& clip) override;
+    void loop(const AudioClip& clip) override;
+    void stopLoop() override;
     bool hasDevice() const { return device_ != 0; }
 
 private:
     static void callback(void* self, unsigned char* stream, int bytes);
+    std::shared_ptr<const SoundClip> clipFor(const AudioClip& clip);
 
     unsigned device_ = 0;  // SDL_AudioDeviceID; 0: silent
     bool subsystem_ = false;

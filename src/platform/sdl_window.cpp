@@ -112,6 +112,7 @@ Window::Window() = default;
 Window::~Window() { close(); }
 
 bool Window::open(const WindowOptions& options, std::string& error) {
+    pauseOnFocusLoss_ = options.pauseOnFocusLoss;
     std::string fontFile = options.fontFile.empty() ? findDefaultFont() : options.fontFile;
     if (fontFile.empty()) {
         error = "cannot find the font DejaVu Sans (DejaVuSans.ttf under the fonts folders of XDG_DATA_DIRS); "
@@ -298,9 +299,21 @@ bool Window::pollEvents(Scene& scene) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: closed = true; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (pauseOnFocusLoss_) scene.setPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (pauseOnFocusLoss_) scene.setPaused(false);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouches();
+                if (pauseOnFocusLoss_) {
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        scene.setPaused(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        scene.setPaused(false);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     drawn_ = false;  // the window's picture must be made again

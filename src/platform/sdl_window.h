@@ -44,6 +44,8 @@ struct WindowOptions {
     int width = 0, height = 0;
     bool hidden = false;  // tests and benchmarks may keep it off screen
     bool vsync = true;
+    // Losing focus or going to the background pauses the scene (off for scripted, repeatable runs).
+    bool pauseOnFocusLoss = false;
     // Multisampling; falls back to none quietly. -1: 4 on a hardware GL,
     // none on a software rasteriser, where it would multiply the cost.
     int samples = -1;
@@ -112,6 +114,7 @@ public:
     const GlUi& ui() const { return ui_; }
 
 private:
+    bool pauseOnFocusLoss_ = false;
     void refreshSize();
     bool ensureTargets(std::string& error);
     void releaseTargets();

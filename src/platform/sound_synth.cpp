@@ -134,8 +134,20 @@ void Mixer::play(std::shared_ptr<const SoundClip> clip, float gain) {
     voices_.push_back({std::move(clip), 0, gain});
 }
 
+void Mixer::loop(std::shared_ptr<const SoundClip> clip, float gain) {
+    if (clip && clip->samples.empty()) clip = nullptr;
+    loop_ = {std::move(clip), 0, gain};
+}
+
 void Mixer::mix(float* out, std::size_t frames) {
     std::fill(out, out + frames, 0.0f);
+    if (loop_.clip) {
+        const auto& s = loop_.clip->samples;
+        for (std::size_t i = 0; i < frames; ++i) {
+            out[i] += loop_.gain * s[loop_.position];
+            if (++loop_.position == s.size()) loop_.position = 0;
+        }
+    }
     for (Voice& v : voices_) {
         const auto& s = v.clip->samples;
         std::size_t n = std::min(frames, s.size() - v.position);

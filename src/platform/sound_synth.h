@@ -37,6 +37,9 @@ public:
     static constexpr std::size_t kMaxVoices = 24;  // beyond this the oldest voice stops
     // Starts the clip from its beginning, over whatever plays.
     void play(std::shared_ptr<const SoundClip> clip, float gain = 1);
+    // One clip that starts over at its end, under the one-shots; null stops it.
+    void loop(std::shared_ptr<const SoundClip> clip, float gain = 0.5f);
+    bool looping() const { return loop_.clip != nullptr; }
     // Writes `frames` mono samples: the sum of the playing voices, softly
     // limited to [-1, 1]. Finished voices are dropped.
     void mix(float* out, std::size_t frames);
@@ -49,6 +52,7 @@ private:
         float gain = 1;
     };
     std::vector<Voice> voices_;
+    Voice loop_;
 };
 
 }  // namespace tumble

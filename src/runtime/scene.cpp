@@ -230,7 +230,10 @@ void Scene::freeDestroyed() {
         // never see a dead parent.
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
             GameObject* object = *it;
-            for (auto& c : object->components_) c->onDestroy();
+            for (auto& c : object->components_) {
+                c->onDestroy();
+                removePauseListeners(*c);
+            }
             if (services_.tweens) services_.tweens->forget(*object);
             if (selection_ == object) selection_ = nullptr;
         }
@@ -313,12 +316,58 @@ void Scene::requestLoad(int index) {
 
 // --- frame loop -------------------------------------------------------------
 
+void Scene::requestGame(const std::string& game) {
+    GameManifest manifest;
+    std::string error;
+    if (!catalog_ || !catalog_->manifest(game, manifest, error) || manifest.scenes.empty()) {
+        log("game switch refused: no game '" + game + "'" + (error.empty() ? "" : " (" + error + ")"));
+        return;
+    }
+    pendingGame_ = game;
+}
+
+void Scene::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    trace("pause", paused ? "on" : "off");
+    // A listener may remove listeners (its object is hidden, not freed), so walk a copy.
+    auto listeners = pauseListeners_;
+    for (auto& [owner, listener] : listeners) listener(paused);
+}
+
+void Scene::addPauseListener(Component& owner, std::function<void(bool)> listener) {
+    pauseListeners_.emplace_back(&owner, std::move(listener));
+}
+
+void Scene::removePauseListeners(Component& owner) {
+    std::erase_if(pauseListeners_, [&](const auto& l) { return l.first == &owner; });
+}
+
+void Scene::playMusic(const AudioClip& clip) {
+    if (clip.name.empty() || clip.name == music_) return;
+    music_ = clip.name;
+    trace("music", clip.name);
+    if (services_.audio) services_.audio->loop(clip);
+}
+
+void Scene::stopMusic() {
+    if (music_.empty()) return;
+    music_.clear();
+    trace("music", "stop");
+    if (services_.audio) services_.audio->stopLoop();
+}
+
 void Scene::setInput(const FrameInput& input) {
     input_ = input.forGame();
     inputFresh_ = true;
 }
 
 void Scene::frame(float dt) {
+    if (paused_) {
+        // Nothing of the game moves; only the frame count goes on (the trace names frames).
+        ++frameIndex_;
+        return;
+    }
     const auto stamp = [this] { return timing_ ? Clock::now() : Clock::time_point{}; };
     auto t0 = stamp();
     stats_ = {};
@@ -368,6 +417,15 @@ void Scene::frame(float dt) {
 
     std::erase_if(debugLines_, [this](const DebugLine& l) { return l.until < time_; });
     freeDestroyed();
+    if (!pendingGame_.empty()) {
+        std::string game = std::exchange(pendingGame_, {});
+        GameManifest manifest;
+        std::string error;
+        if (catalog_ && catalog_->manifest(game, manifest, error) && !manifest.scenes.empty()) {
+            setGame(std::move(manifest), builder_);
+            pendingLoad_ = manifest_.scenes.front();
+        }
+    }
     if (!pendingLoad_.empty()) {
         std::string next = std::exchange(pendingLoad_, {});
         std::string error;
@@ -553,7 +611,7 @@ void Scene::drawLine(Vec3 start, Vec3 end, Color color, float duration) {
 }
 
 void Scene::playSound(const AudioClip& clip) {
-    if (clip.name.empty()) return;
+    if (clip.name.empty() || !soundOn_) return;
     trace("sound", clip.name);
     if (services_.audio) services_.audio->play(clip);
 }
@@ -570,7 +628,9 @@ void Scene::openLink(const std::string& url) {
 void Scene::showInterstitial() {
     trace("ad", "interstitial");
     log("interstitial advert requested");
-    if (services_.adverts) services_.adverts->showInterstitial();
+    if (!services_.adverts) return;
+    AdvertVerdict v = services_.adverts->showInterstitial(time_);
+    trace("ad", v.shown ? std::string("shown") : "skipped (" + v.reason + ")");
 }
 
 }  // namespace tumble

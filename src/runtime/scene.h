@@ -42,6 +42,14 @@ struct GameManifest {
     bool contains(std::string_view scene) const;
 };
 
+// The games a run can switch to (the manifest file in platform/ and app/).
+class GameCatalog {
+public:
+    virtual ~GameCatalog() = default;
+    virtual std::vector<std::string> games() const = 0;
+    virtual bool manifest(const std::string& game, GameManifest& out, std::string& error) const = 0;
+};
+
 // Builds a scene's objects by name (the JSON loader in platform/). On failure
 // it returns false with one message and leaves no object behind.
 class SceneBuilder {
@@ -116,6 +124,26 @@ public:
     void requestLoad(const std::string& sceneName);
     void requestLoad(int index);
 
+    // Switching games (the first screen that reaches every game): at the end
+    // of this frame the game's manifest replaces the current one and its
+    // scene at index 0 loads. An unknown game logs a line and is ignored.
+    void setCatalog(const GameCatalog* catalog) { catalog_ = catalog; }
+    const GameCatalog* catalog() const { return catalog_; }
+    void requestGame(const std::string& game);
+    // The player asked to leave; the driver ends the run after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- pause -------------------------------------------------------------
+    // While paused (the window lost focus or went to the background) a frame
+    // runs nothing: no game time, fixed steps, hooks, routines or tweens, so
+    // a roll or a fall goes on where it stopped. Listeners hear each change
+    // (a component shows its overlay); a component's listener goes with it.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    void addPauseListener(Component& owner, std::function<void(bool)> listener);
+    void removePauseListeners(Component& owner);
+
     // --- frame loop --------------------------------------------------------
     // The input of the next frame (the last call before frame() counts).
     // Presses that belong to buttons are taken out here.
@@ -166,6 +194,15 @@ public:
     const std::deque<std::string>& recentLog() const { return recentLog_; }
     const std::vector<DebugLine>& debugLines() const { return debugLines_; }
     void playSound(const AudioClip& clip);
+    // Sound and music settings of the player; both on at first. Off, clips
+    // neither play nor reach the trace.
+    void setSoundOn(bool on) { soundOn_ = on; }
+    bool soundOn() const { return soundOn_; }
+    // A clip that loops under play until stopped or replaced; traced as
+    // "music NAME" and "music stop".
+    void playMusic(const AudioClip& clip);
+    void stopMusic();
+    const std::string& music() const { return music_; }
     // Opens http, https and mailto links; anything else is refused with a log line.
     void openLink(const std::string& url);
     void showInterstitial();
@@ -220,7 +257,14 @@ private:
     SceneBuilder* builder_ = nullptr;
     std::string sceneName_;
     std::string pendingLoad_;
+    std::string pendingGame_;
     bool loading_ = false;
+    const GameCatalog* catalog_ = nullptr;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+    std::vector<std::pair<Component*, std::function<void(bool)>>> pauseListeners_;
+    bool soundOn_ = true;
+    std::string music_;
 
     FrameInput input_;
     FrameInput fixedInput_;  // edges wait here for the next fixed step

@@ -99,6 +99,8 @@ public:
     virtual void advance(Scene& scene, float dt) = 0;
     // The object is about to be freed: drop its tweens.
     virtual void forget(GameObject& object) = 0;
+    // Stops the object's own tweens where they are, with no completion.
+    virtual void stopTweensOf(GameObject& object) = 0;
     virtual std::size_t running() const = 0;
 };
 
@@ -121,6 +123,9 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual void play(const AudioClip& clip) = 0;
+    // One clip looping under everything else until stopLoop() or another loop().
+    virtual void loop(const AudioClip&) {}
+    virtual void stopLoop() {}
 };
 
 // Opens a web link with the system's opener; the scene has already checked the scheme.
@@ -130,10 +135,17 @@ public:
     virtual void open(const std::string& url) = 0;
 };
 
+// What became of an advert request: shown, or skipped and why.
+struct AdvertVerdict {
+    bool shown = false;
+    std::string reason;  // empty when shown
+};
+
 class AdvertService {
 public:
     virtual ~AdvertService() = default;
-    virtual void showInterstitial() = 0;
+    // `now`: the run's clock in seconds (the scene's time), for frequency caps.
+    virtual AdvertVerdict showInterstitial(double now) = 0;
 };
 
 struct Services {

@@ -139,6 +139,12 @@ void Tweener::forget(GameObject& object) {
     if (!advancing_) std::erase_if(tweens_, [](const Tween& t) { return !t.live; });
 }
 
+void Tweener::stopTweensOf(GameObject& object) {
+    for (Tween& t : tweens_)
+        if (t.def.target == &object) t.live = false;
+    if (!advancing_) std::erase_if(tweens_, [](const Tween& t) { return !t.live; });
+}
+
 std::size_t Tweener::running() const {
     return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [this](const Tween& t) {
         return t.live && t.def.target && !t.def.target->destroyed();
@@ -212,6 +218,10 @@ void startTween(Scene& scene, const TweenDef& def) {
 
 void stopAllTweens(Scene& scene) {
     if (TweenService* tweens = scene.services().tweens) tweens->stopAll();
+}
+
+void stopTweensOf(Scene& scene, GameObject& object) {
+    if (TweenService* tweens = scene.services().tweens) tweens->stopTweensOf(object);
 }
 
 }  // namespace tumble

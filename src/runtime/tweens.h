@@ -51,6 +51,7 @@ public:
     void stopAll() override;
     void advance(Scene& scene, float dt) override;
     void forget(GameObject& object) override;
+    void stopTweensOf(GameObject& object) override;
     std::size_t running() const override;
 
 private:
@@ -79,5 +80,7 @@ private:
 void startTween(Scene& scene, const TweenDef& def);
 // Stops every running tween of the scene; nothing without a tween service.
 void stopAllTweens(Scene& scene);
+// Stops the object's own tweens where they are, calling no completion.
+void stopTweensOf(Scene& scene, GameObject& object);
 
 }  // namespace tumble

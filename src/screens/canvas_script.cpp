@@ -175,6 +175,8 @@ void CanvasScript::PlaceBlock() {
 void CanvasScript::ResetPose() {
     Player* controls = blockPlayer();
     if (!controls) return;
+    // First, so no effect's tween keeps changing the pose put back here.
+    controls->Placed();
     player->setRotation(controls->startRot);
     player->setLocalScale(controls->startScale);
 }

@@ -95,11 +95,43 @@ void AdditionalFeatures::Feature1(GameObject* FeaturedObj, GameObject* WallsObj)
     if (WallsObj && !WallsObj->children().empty()) WallsObj->children().front()->setActive(false);
 }
 
+int AdditionalFeatures::placements(const GameObject* block) const {
+    auto it = placements_.find(block);
+    return it == placements_.end() ? 0 : it->second;
+}
+
+void AdditionalFeatures::EndEffects(GameObject& playerObj) {
+    ++placements_[&playerObj];
+    stopTweensOf(scene(), playerObj);
+    giveControlsBack(playerObj.getComponent<Player>());
+}
+
+GameObject* AdditionalFeatures::levelWithoutExit() const {
+    // The last active level decides the exit, so it alone counts here.
+    GameObject* last = nullptr;
+    if (cScript)
+        for (GameObject* level : cScript->levels)
+            if (level && level->activeInHierarchy()) last = level;
+    if (!last) return nullptr;
+    auto* board = last->getComponent<Level>();
+    bool hasExit = board && board->featuredTiles.size() >= 2 && board->featuredTiles[1];
+    return hasExit ? nullptr : last;
+}
+
 Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
     Player* controls = playerObj->getComponent<Player>();
+    const int placed = placements(playerObj);
+    // Sinking with nowhere to come up would grow the block back into the
+    // same tile and start again for ever: it stays, and is played on.
+    if (GameObject* level = levelWithoutExit()) {
+        scene().log("level '" + level->path() + "' has no exit tile (second feature tile); the block stays");
+        giveControlsBack(controls);
+        co_return;
+    }
     tween(scene(), playerObj, TweenKind::Scale, axisX(0.0f), kInShrink);
     tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.0f, pos.z), kInShrink);
     co_await seconds(kInWait);
+    if (placements(playerObj) != placed) co_return;
 
     // The exit is the second feature tile of the active level; the last active level wins.
     if (cScript) {
@@ -108,21 +140,22 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
             auto* board = level->getComponent<Level>();
             if (board && board->featuredTiles.size() >= 2 && board->featuredTiles[1])
                 playerObj->setPosition(board->featuredTiles[1]->position() - Vec3{0, -kExitRaise, 0});
-            else
-                scene().log("level '" + level->path() + "' has no exit tile (second feature tile); the block stays");
         }
     }
     tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kInGrow);
     tween(scene(), playerObj, TweenKind::Move, axisY(1.0f), kInGrow);
     co_await seconds(kInWait);
+    if (placements(playerObj) != placed) co_return;
     giveControlsBack(controls);
 }
 
 Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) {
     Player* controls = playerObj->getComponent<Player>();
+    const int placed = placements(playerObj);
     tween(scene(), playerObj, TweenKind::Scale, axisX(1.0f), kResize);
     tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.5f, pos.z), kResize);
     co_await seconds(kResizeWait);
+    if (placements(playerObj) != placed) co_return;
     // Every tween in the scene, also another effect's that is still under way.
     stopAllTweens(scene());
     giveControlsBack(controls);
@@ -130,15 +163,18 @@ Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) {
 
 Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) {
     Player* controls = playerObj->getComponent<Player>();
+    const int placed = placements(playerObj);
     tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kResize);
     tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 1.0f, pos.z), kResize);
     co_await seconds(kResizeWait);
+    if (placements(playerObj) != placed) co_return;
     stopAllTweens(scene());
     giveControlsBack(controls);
 }
 
 Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) {
     Player* controls = playerObj->getComponent<Player>();
+    const int placed = placements(playerObj);
     for (const SlideRule& rule : kSlideRules) {
         if (direction != rule.name) continue;
         // Float sums, then round half to even: a chain read mid-move lands by this rule.
@@ -149,6 +185,7 @@ Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) 
         break;
     }
     co_await seconds(kSlideWait);
+    if (placements(playerObj) != placed) co_return;
     giveControlsBack(controls);
 }
 

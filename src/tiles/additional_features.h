@@ -5,6 +5,7 @@
 // Player off. Each effect moves the block through the tween service and
 // switches the block's Player on again at its own end; effects may overlap.
 
+#include <map>
 #include <string>
 
 #include "runtime/component.h"
@@ -35,8 +36,9 @@ public:
 
     // Sinks into the tile at `pos` (0.5 s), waits, reappears 0.2 above the
     // active level's exit tile (its featuredTiles[1]) and grows back to height
-    // 1 (1.0 s); controls back 3.0 s after entry. Without an exit tile the
-    // block grows back where it sank.
+    // 1 (1.0 s); controls back 3.0 s after entry. When the active level has no
+    // exit tile the block stays standing where it is and is played on at
+    // once; the tile acts again only when the block comes back onto it.
     Routine InandOut(GameObject* playerObj, Vec3 pos);
     // Scale x to 1 centred on the tile at height 0.5 over 0.2 s; after 1.0 s
     // every tween in the scene stops and the controls come back.
@@ -48,6 +50,19 @@ public:
     // x and z rounded half to even, height 1, over 0.2 s; anything else does
     // not move. Controls back 1.0 s after entry either way.
     Routine Slide(GameObject* playerObj, std::string direction);
+
+    // The block was placed (restart, level entry, next level, back to the
+    // selection): every effect running on it ends at once, its tweens stop
+    // where they are, and its controls come back.
+    void EndEffects(GameObject& playerObj);
+
+private:
+    // Bumped by EndEffects; an effect that sees its block's count change
+    // while it waits ends there.
+    std::map<const GameObject*, int> placements_;
+    int placements(const GameObject* block) const;
+    // The last active level when it has no exit tile for InandOut, else null.
+    GameObject* levelWithoutExit() const;
 };
 
 }  // namespace tumble

@@ -41,7 +41,7 @@ inline board::Board loadBoard(int level) {
 
 // Frames to wait after a move for its roll and whatever the tiles then do.
 inline int settleFrames(const std::vector<solver::Effect>& effects) {
-    int frames = 10;  // five rotation steps, then the roll's completion
+    int frames = 14;  // ten rotation steps, then the roll's completion
     for (solver::Effect e : effects) {
         switch (e) {
             case solver::Effect::DropThrough: frames += 185; break;  // controls back after 3.0 s

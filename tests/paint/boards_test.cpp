@@ -245,3 +245,45 @@ TEST(PaintCli, SolveAndCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paint level whose board entry or board file is wrong stops the run with
+// one message naming the scene file, the object and the board's place.
+TEST(PaintScenes, ABadBoardStopsTheRunNamingTheFileAndPlace) {
+    struct Case {
+        std::string expand, board, message;
+    };
+    const Case cases[] = {
+        {R"("file": "levels/b.txt")", "paint:\n1o#\n",
+         "tumble: scenes/Level1.json: object 'Board': levels/b.txt:2:3: bad board symbol '#'\n"},
+        {R"("file": "levels/none.txt")", "",
+         "tumble: scenes/Level1.json: object 'Board': levels/none.txt: cannot be read\n"},
+        {R"("file": "levels/b.txt", "wrap": "yes")", "paint:\n1o\n",
+         "tumble: scenes/Level1.json: object 'Board': \"expand\": kind 'paint': argument 'wrap' must be true or false, got 'yes'\n"},
+        {R"("file": "levels/b.txt", "size": 3)", "paint:\n1o\n",
+         "tumble: scenes/Level1.json: object 'Board': \"expand\": kind 'paint' takes no argument 'size'\n"},
+        {R"("wrap": true)", "",
+         "tumble: scenes/Level1.json: object 'Board': \"expand\": kind 'paint' needs a \"file\" argument (a board file such as levels/paint/01.txt)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expand);
+        auto dir = std::filesystem::temp_directory_path() / ("tumble-paint-scene-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "levels");
+        std::ofstream(dir / "scenes" / "games.json") << R"({"paint": ["Level1"]})";
+        std::ofstream(dir / "scenes" / "Level1.json")
+            << R"({"objects": [{"name": "Board", "expand": {"kind": "paint", )" << c.expand << "}}]}";
+        if (!c.board.empty()) std::ofstream(dir / "levels" / "b.txt") << c.board;
+        AppOptions options;
+        options.headless = true;
+        options.game = "paint";
+        options.frames = 1;
+        std::ostringstream out, err;
+        EXPECT_EQ(runHeadless(options, dir, out, err), kExitBadInput);
+        EXPECT_EQ(err.str(), c.message);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+}  // namespace

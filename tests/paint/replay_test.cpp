@@ -112,6 +112,15 @@ TEST(Flow, FromAFreshStoreThroughEveryLevelAndBackAfterARestart) {
     ASSERT_EQ(two.dumps.size(), 3u);
     EXPECT_EQ(text(two.dumps[0], "Canvas/Level"), "LEVEL 3");
     for (int n = 3; n <= last; ++n) EXPECT_EQ(two.count("scene", "Level" + std::to_string(n)), 1) << n;
+    // A request on every win; the desktop cap shows one in three at most, 120 s apart.
+    const int wins = last - 2;
+    EXPECT_EQ(two.count("ad", "interstitial"), wins);
+    int shownAds = two.count("ad", "shown"), skipped = 0;
+    for (std::size_t at = two.out.find(" ad skipped ("); at != std::string::npos; at = two.out.find(" ad skipped (", at + 1))
+        ++skipped;
+    EXPECT_EQ(shownAds + skipped, wins);
+    EXPECT_GE(shownAds, 1);
+    EXPECT_LE(shownAds, wins / 3);
     const json& end = two.dumps[1];
     EXPECT_EQ(counter(end), last + 1);
     EXPECT_TRUE(shown(end, "Canvas/GameWin/AllDone"));

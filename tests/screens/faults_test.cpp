@@ -97,6 +97,42 @@ TEST(Interrupted, ARespawnCutShortLeavesTheBlockKinematicAndAlive) {
     }
 }
 
+TEST(Interrupted, ATileEffectCutShortEndsWithItsTweensAndLeavesTheBlockPlaced) {
+    // Restart, the selection and back into level 1, or Next into level 1,
+    // while a tile moves the block: the effect must not carry it off again.
+    std::vector<Interruption> ways(std::begin(kInterruptions), std::end(kInterruptions));
+    ways.push_back({"next", [](BlockWorld& w) {
+                        Win::playedLvl = 0;  // Next enters levels[0]
+                        w.levels[0]->setActive(false);
+                        w.cs->Next();
+                    }});
+    const std::string right = "Right";
+    struct Effect {
+        const char* tag;
+        const std::string* child;
+        double cutAfter;  // seconds after the touch
+    };
+    const Effect effects[] = {
+        {"Slide", &right, 0.1}, {"ScaleDown", nullptr, 0.1}, {"In", nullptr, 0.2}, {"In", nullptr, 2.0}};
+    for (const Interruption& how : ways)
+        for (const Effect& e : effects) {
+            SCOPED_TRACE(std::string(how.name) + " during " + e.tag + " after " + std::to_string(e.cutAfter) + " s");
+            BlockWorld w;
+            enter(w, 1);
+            GameObject* tile = w.tileUnderBlock(e.tag, e.child);
+            double touched = w.touch();
+            w.scene->destroy(tile);
+            w.runFor(e.cutAfter - (w.scene->time() - touched));
+            ASSERT_FALSE(w.player->enabled());
+            how.leave(w);
+            EXPECT_TRUE(w.player->enabled());  // the controls are back at once
+            w.runFor(3.5);                      // past the end of every effect
+            expectNear(w.block->position(), w.startOf(1) + Vec3{0, 1, 0});
+            expectNear(w.block->localScale(), {2, 1, 1});
+            EXPECT_TRUE(w.rollsOnce());
+        }
+}
+
 // A flag may be set for a level that has no object (the one after the last),
 // and a button may be misnamed: the press enters nothing and says so.
 TEST(BadNames, ALevelButtonThatNamesNoLevelEntersNothing) {

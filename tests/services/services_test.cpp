@@ -20,7 +20,9 @@
 #include "platform/sqlite_store.h"
 #include "platform/xdg_link_opener.h"
 #include "runtime/memory_store.h"
+#include "runtime/scene.h"
 #include "runtime/tweens.h"
+#include "support/recording_trace.h"
 
 using namespace tumble;
 namespace fs = std::filesystem;
@@ -150,17 +152,60 @@ TEST_F(Links, AMissingOpenerIsReportedNotFatal) {
               "tumble: cannot start tumble-no-such-opener to open https://example.com/: No such file or directory\n");
 }
 
-TEST(Adverts, DesktopRequestsAreCountedAndNotedWhenAsked) {
+TEST(Adverts, TheDesktopCapShowsOneRequestInThreeAndNoneWithin120Seconds) {
+    struct Request {
+        double at;
+        bool shown;
+        const char* reason;
+    };
+    const Request requests[] = {
+        {10, false, "request 1 of 3"},
+        {20, false, "request 2 of 3"},
+        {30, true, ""},  // the first advert waits for no clock
+        {40, false, "request 1 of 3"},
+        {50, false, "request 2 of 3"},
+        {60, false, "30 s since the last, 120 s apart"},
+        {149.5, false, "119 s since the last, 120 s apart"},
+        {150, true, ""},
+        {400, false, "request 1 of 3"},
+    };
+    LoggingAdverts adverts;
+    for (const Request& r : requests) {
+        SCOPED_TRACE(r.at);
+        AdvertVerdict v = adverts.showInterstitial(r.at);
+        EXPECT_EQ(v.shown, r.shown);
+        EXPECT_EQ(v.reason, r.reason);
+    }
+    EXPECT_EQ(adverts.interstitials(), 9);
+    EXPECT_EQ(adverts.shown(), 2);
+}
+
+TEST(Adverts, DesktopRequestsAreNotedWhenAsked) {
     std::ostringstream notes;
-    LoggingAdverts quiet, noisy(&notes);
-    quiet.showInterstitial();
-    noisy.showInterstitial();
-    noisy.showInterstitial();
+    LoggingAdverts quiet, noisy(&notes, 2, 0);
+    quiet.showInterstitial(0);
+    noisy.showInterstitial(0);
+    noisy.showInterstitial(1);
     EXPECT_EQ(quiet.interstitials(), 1);
-    EXPECT_EQ(noisy.interstitials(), 2);
     EXPECT_EQ(notes.str(),
-              "tumble: interstitial advert requested (desktop builds show none)\n"
-              "tumble: interstitial advert requested (desktop builds show none)\n");
+              "tumble: interstitial advert skipped (request 1 of 2) (desktop builds show none)\n"
+              "tumble: interstitial advert shown (desktop builds show none)\n");
+}
+
+TEST(Adverts, TheSceneTracesEachRequestAndItsVerdict) {
+    testsupport::RecordingTrace trace;
+    LoggingAdverts adverts(nullptr, 2, 0);
+    Services services;
+    services.trace = &trace;
+    services.adverts = &adverts;
+    Scene scene(services);
+    scene.frame(1 / 60.f);
+    scene.showInterstitial();
+    scene.showInterstitial();
+    std::vector<std::string> lines;
+    for (const auto& l : trace.lines)
+        if (l.kind == "ad") lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"interstitial", "skipped (request 1 of 2)", "interstitial", "shown"}));
 }
 
 class Wiring : public TempDir {};

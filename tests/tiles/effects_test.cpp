@@ -122,7 +122,7 @@ TEST(InandOut, WithoutAnActiveLevelTheBlockGrowsBackWhereItSank) {
     EXPECT_NEAR(w.block->localScale().x, 2.0f, 1e-4f);
 }
 
-TEST(InandOut, ALevelWithoutASecondFeatureTileHasNoExitAndDoesNotCrash) {
+TEST(InandOut, WithoutAnExitTileTheBlockStaysPlayableAndTheTileWaitsForItsReturn) {
     for (int keep : {0, 1}) {
         SCOPED_TRACE(keep);
         BlockWorld w;
@@ -130,9 +130,14 @@ TEST(InandOut, ALevelWithoutASecondFeatureTileHasNoExitAndDoesNotCrash) {
         Vec3 p = w.block->position();
         w.tileUnderBlock("In");
         double touched = w.touch();
-        expectWait(controlsBackAfter(w, touched), 3.0);
-        expectNear(w.block->position(), {p.x, 1, p.z});
-        EXPECT_TRUE(w.logged("has no exit tile"));
+        EXPECT_TRUE(w.player->enabled());  // played on at once
+        EXPECT_EQ(w.scene->time(), touched);
+        w.runFor(4);
+        // Standing where it was, whole, and the tile never acted again.
+        expectNear(w.block->position(), p);
+        EXPECT_NEAR(w.block->localScale().x, 2.0f, 1e-4f);
+        EXPECT_EQ(w.count("log", "level '1' has no exit tile (second feature tile); the block stays"), 1);
+        EXPECT_TRUE(w.rollsOnce());
     }
 }
 

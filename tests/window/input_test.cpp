@@ -65,9 +65,11 @@ TEST(SdlKeys, EveryGameKeyHasOneScancode) {
         {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_W, Key::W},       {SDL_SCANCODE_A, Key::A},
         {SDL_SCANCODE_S, Key::S},       {SDL_SCANCODE_D, Key::D},         {SDL_SCANCODE_SPACE, Key::Space},
         {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_R, Key::R},     {SDL_SCANCODE_F3, Key::F3},
-        {SDL_SCANCODE_F11, Key::F11},
+        {SDL_SCANCODE_F11, Key::F11},   {SDL_SCANCODE_U, Key::U},         {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+        {SDL_SCANCODE_RETURN, Key::Enter},
     };
     ASSERT_EQ(std::size(table), FrameInput::kKeys);
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_KP_ENTER), Key::Enter);
     for (auto [code, k] : table) EXPECT_EQ(keyForScancode(code), k) << SDL_GetScancodeName(code);
     EXPECT_EQ(keyForScancode(SDL_SCANCODE_Q), std::nullopt);
     EXPECT_EQ(keyForScancode(SDL_SCANCODE_LSHIFT), std::nullopt);

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/session.h"
 #include "platform/sdl_window.h"
+#include "platform/widget_layout.h"
 #include "runtime/scene.h"
 
 namespace window_fixture {
@@ -145,6 +146,104 @@ struct Harness {
         std::error_code ec;
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(store.string() + suffix, ec);
+    }
+};
+
+// A real window on one of the program's games (the data folder of the
+// repository), with SDL events pushed as a mouse, a keyboard or a finger.
+struct GameWindow {
+    Window window;
+    RecordingTrace trace;
+    std::unique_ptr<Session> session;
+    std::filesystem::path store;
+    std::string error;
+
+    // False (with `error`) when no window can be opened or the game fails to load.
+    bool open(const std::string& game, const std::filesystem::path& dataDir) {
+        WindowOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.vsync = false;
+        if (!window.open(options, error)) return false;
+        AppOptions app;
+        app.game = game;
+        store = std::filesystem::temp_directory_path() /
+                ("tumble-" + game + "-window-" + std::to_string(::getpid()) + ".sqlite");
+        app.store = store.string();
+        session = std::make_unique<Session>();
+        std::ostringstream err;
+        if (openSession(app, dataDir, &trace, err, *session) != kExitOk) {
+            error = err.str();
+            return false;
+        }
+        return true;
+    }
+    Scene& scene() { return *session->scene; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) window.pumpFrame(scene(), 1.0f / 60);
+    }
+    Vec2 middle() const { return {float(window.drawableWidth()) / 2, float(window.drawableHeight()) / 2}; }
+    // Drawable pixels (y up) to window points (y down).
+    SDL_Point toWindow(Vec2 p) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window.sdlWindow(), &ww, &wh);
+        return {int(p.x * float(ww) / float(window.drawableWidth())),
+                int((float(window.drawableHeight()) - p.y) * float(wh) / float(window.drawableHeight()))};
+    }
+    void mouse(Uint32 type, Vec2 p) {
+        SDL_Point w = toWindow(p);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = w.x;
+            e.motion.y = w.y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = w.x;
+            e.button.y = w.y;
+        }
+        e.button.windowID = SDL_GetWindowID(window.sdlWindow());
+        SDL_PushEvent(&e);
+    }
+    // Presses the button on `path` with the mouse, down and up over its centre.
+    bool click(const std::string& path) {
+        PixelRect r;
+        GameObject* o = scene().find(path);
+        if (!o || !widgetRect(*o, float(window.drawableWidth()), float(window.drawableHeight()), r)) return false;
+        mouse(SDL_MOUSEBUTTONDOWN, r.center());
+        frames(2);
+        mouse(SDL_MOUSEBUTTONUP, r.center());
+        frames(3);
+        return true;
+    }
+    void key(Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window.sdlWindow());
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        SDL_PushEvent(&e);
+    }
+    // x and y are fractions of the window, y down.
+    void finger(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.pressure = 1;
+        SDL_PushEvent(&e);
+    }
+    ~GameWindow() {
+        session.reset();
+        window.close();
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix, ec);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -579,6 +580,23 @@ TEST(WindowProgram, SigtermAndSigintEndTheRunCleanly) {
         EXPECT_EQ(WEXITSTATUS(status), kExitOk);
         EXPECT_FALSE(std::filesystem::exists(store + "-wal"));
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowProgram, APlayedRunStepsSixtyGameFramesASecond) {
+    // Whatever the display lets the loop do: 60 more frames take a second more.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-pace-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto timed = [&](int frames) {
+        auto t0 = std::chrono::steady_clock::now();
+        ProgramRun run = runProgram("--scene board --frames " + std::to_string(frames) + " --store " +
+                                    (dir / "store.sqlite").string());
+        EXPECT_EQ(run.code, 0) << run.err;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double one = timed(1), sixtyOne = timed(61);
+    EXPECT_GE(sixtyOne - one, 0.9);
     std::filesystem::remove_all(dir);
 }
 

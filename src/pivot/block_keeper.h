@@ -1,0 +1,57 @@
+#pragma once
+// Keeps a pivot-rolled block in its course (our own addition to the pivot
+// controller, which knows nothing of tiles):
+// - a roll that leaves the block off the tiles, or not lying flat on them,
+//   makes it fall (the controls go off);
+// - a kill volume (tag "Die") below the course sends it back: a fresh copy
+//   of the level's spare block, with a fresh controller, stands on the start
+//   and this one is destroyed, so the pivot coordinates start over too;
+// - once the level's end marker has the block, the drags end, so no later
+//   roll's stop can cut the marker's sink short;
+// - the block leaves with its level: rolls make it a top-level object, so
+//   it turns itself off once its level object is off.
+//
+// Scene contract: on the block, beside PlayerMovement, a kinematic RigidBody
+// and a solid collider; `level`, `course`, `spare` and `endMarker` set. Tiles
+// are the children of `course`, one per cell, centred on whole x and z with
+// their tops at y = 0. `spare` is an inactive copy of the block, in the
+// block's start pose, under the level.
+
+#include "runtime/component.h"
+
+namespace tumble {
+
+class Collider;
+class GameObject;
+class PlayerMovement;
+
+class BlockKeeper : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+
+    GameObject* level = nullptr;      // the level object the block belongs to
+    GameObject* course = nullptr;     // parent of the course's tiles
+    GameObject* spare = nullptr;      // inactive copy used for the way back
+    GameObject* endMarker = nullptr;  // the level's end marker
+
+    void update() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerStay(Collider& other) override;
+
+    // True when the block lies flat on the tiles (every cell under it has one).
+    bool onCourse() const;
+
+private:
+    void touched(Collider& other);
+    bool midRoll() const;
+    void fall();
+    void wayBack();
+
+    bool falling = false;
+    float fallSpeed = 0;  // units per second, downward
+    bool caught = false;  // a kill volume has the block; the way back runs in update
+    bool finished = false;
+};
+
+}  // namespace tumble

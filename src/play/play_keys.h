@@ -1,0 +1,26 @@
+#pragma once
+// What the player features keep in the progress store, beside the unlock
+// flags (decimal level numbers) and the paint counter ("Level"). Every key
+// starts with "play." so it can never be a level number or "Level".
+
+#include <string>
+
+namespace tumble::play {
+
+// Fewest moves a level was finished in (integer; absent: never finished).
+inline std::string bestKey(int level) { return "play.best." + std::to_string(level); }
+// Most stars a level earned, 1 to 3 (integer; absent: none).
+inline std::string starsKey(int level) { return "play.stars." + std::to_string(level); }
+// 1 once the level's first-time caption has shown.
+inline std::string taughtKey(int level) { return "play.taught." + std::to_string(level); }
+// Player settings, 1 on and 0 off (absent: on).
+inline constexpr const char* kSoundKey = "play.sound";
+inline constexpr const char* kMusicKey = "play.music";
+
+// Stars for finishing in `moves` against `par`: 3 at par or better, 2 up to
+// half as many moves again (par + ceil(par / 2)), 1 for any other finish.
+int starsFor(int moves, int par);
+// "★★☆" for 2 of 3 stars.
+std::string starText(int stars);
+
+}  // namespace tumble::play

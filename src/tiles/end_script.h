@@ -1,0 +1,29 @@
+#pragma once
+// The end marker: a trigger volume at the end of a course. An object tagged
+// "End" that enters it is logged, then 1.6 s later sinks to world height
+// -0.6 over 1.5 s (x and z kept) while the completion text's object shows.
+// It touches nothing else: no win flag, no store, no panels of its own.
+
+#include "runtime/component.h"
+
+namespace tumble {
+
+class Collider;
+class GameObject;
+class Text;
+
+class EndScript : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+
+    Text* completedTxt = nullptr;   // designer-set; its object is shown at the start of the sink
+    GameObject* playerObj = nullptr;  // the "End" object that entered last
+
+    void onTriggerEnter(Collider& other) override;
+
+    // Reached through the delayed call by name, 1.6 s after an entry.
+    void AfterOneSec();
+};
+
+}  // namespace tumble

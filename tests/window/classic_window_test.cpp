@@ -1,0 +1,60 @@
+// The classic game in a real window (Xvfb in the test script): Start and
+// Continue pressed with the mouse (neither press reaches the block as a
+// drag), then the block rolled by a mouse drag and by a finger.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "window_fixture.h"
+
+using namespace tumble;
+
+namespace {
+
+const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+
+TEST(ClassicWindow, StartContinueThenRollByMouseDragAndFinger) {
+    window_fixture::GameWindow w;
+    if (!w.open("classic", kRoot)) {
+        if (w.error.find("cannot open a window") != std::string::npos) GTEST_SKIP() << w.error;
+        FAIL() << w.error;
+    }
+    window_fixture::KeepFocus focus;
+    w.frames(2);
+    ASSERT_TRUE(w.click("Canvas/Start/Button"));
+    ASSERT_TRUE(w.click("Canvas/Start/Continue/Button"));
+    GameObject* block = w.scene().find("Level1/Block1");
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(block->activeInHierarchy());
+    auto rolls = [&] {
+        return std::count_if(w.trace.lines.begin(), w.trace.lines.end(),
+                             [](const std::string& l) { return l.ends_with(" log Right"); });
+    };
+    EXPECT_EQ(rolls(), 0) << "the button presses were no drags";
+
+    const Vec2 mid = w.middle();
+    w.mouse(SDL_MOUSEBUTTONDOWN, mid);
+    w.frames(1);
+    w.mouse(SDL_MOUSEMOTION, {mid.x + 150, mid.y});
+    w.frames(1);
+    w.mouse(SDL_MOUSEBUTTONUP, {mid.x + 150, mid.y});
+    w.frames(64);
+    EXPECT_EQ(rolls(), 1) << "mouse drag";
+
+    w.finger(SDL_FINGERDOWN, 0.3f, 0.5f);
+    w.frames(1);
+    w.finger(SDL_FINGERMOTION, 0.8f, 0.5f);
+    w.frames(1);
+    w.finger(SDL_FINGERUP, 0.8f, 0.5f);
+    w.frames(64);
+    EXPECT_EQ(rolls(), 2) << "finger";
+    Vec3 p = block->position();
+    EXPECT_NEAR(p.x, 3, 1e-3);
+    EXPECT_NEAR(p.y, 1, 1e-3);
+    EXPECT_NEAR(p.z, 0, 1e-3);
+}
+
+}  // namespace
