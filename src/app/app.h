@@ -23,6 +23,7 @@ struct AppOptions {
     double dt = 1.0 / 60.0;  // headless frame step, seconds
     std::string data;        // folder holding scenes/, levels/ and assets/
     std::string screenshot;  // windowed: write a PNG of the last frame and exit
+    std::string size;        // windowed: "WxH" window size in pixels; empty: the remembered or default size
 };
 
 // The most frames --frames runs: 46 hours of play at 60 frames a second.
@@ -40,6 +41,10 @@ void registerExpanders(JsonSceneLoader& loader);
 // The folder with scenes/games.json: `given`, else $TUMBLE_DATA, else next to
 // or above the executable, else the working directory.
 std::filesystem::path findDataDir(const std::string& given, const char* argv0);
+
+// The game a run without --game starts: the first screen, where the data has
+// one; a scene name alone belongs to the rolling-block game's list.
+std::string firstGame(const std::filesystem::path& dataDir, const std::string& scene);
 
 // Lets tests add fixture types and expanders to a run.
 using Extension = std::function<void(TypeRegistry&, JsonSceneLoader&)>;

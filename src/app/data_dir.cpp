@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/app.h"
+#include "platform/json_scene_loader.h"
 
 namespace tumble {
 
@@ -23,6 +25,12 @@ std::filesystem::path findDataDir(const std::string& given, const char* argv0) {
             if (dir == dir.root_path()) break;
         }
     return std::filesystem::current_path(ec);
+}
+
+std::string firstGame(const std::filesystem::path& dataDir, const std::string& scene) {
+    auto games = FileGameCatalog(dataDir).games();
+    bool hub = std::find(games.begin(), games.end(), "hub") != games.end();
+    return hub && scene.empty() ? "hub" : "block";
 }
 
 }  // namespace tumble

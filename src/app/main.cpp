@@ -1,14 +1,12 @@
 // tumble: the game and its developer tools.
 //   tumble [--headless] [--game block|paint|classic] [--scene NAME] [--store FILE]
-//          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE]
+//          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE] [--size WxH]
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <iostream>
 
 #include "app/app.h"
 #include "app/subcommands.h"
-#include "platform/json_scene_loader.h"
 
 int main(int argc, char** argv) {
     using namespace tumble;
@@ -26,6 +24,7 @@ int main(int argc, char** argv) {
     cli.add_option("--dt", options.dt, "headless frame step in seconds")->check(CLI::PositiveNumber);
     cli.add_option("--data", options.data, "folder holding scenes/, levels/ and assets/");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame and exit");
+    cli.add_option("--size", options.size, "window size in pixels, WIDTHxHEIGHT (default: as the window was last left)");
     addSubcommands(cli);
     try {
         cli.parse(argc, argv);
@@ -35,13 +34,7 @@ int main(int argc, char** argv) {
     }
     if (int code = 0; runSubcommand(cli, code)) return code;
     auto dataDir = findDataDir(options.data, argv[0]);
-    // Without --game the first screen opens, where the data has one; a scene
-    // name alone belongs to the rolling-block game's list.
-    if (options.game.empty()) {
-        auto games = FileGameCatalog(dataDir).games();
-        bool hub = std::find(games.begin(), games.end(), "hub") != games.end();
-        options.game = hub && options.scene.empty() ? "hub" : "block";
-    }
+    if (options.game.empty()) options.game = firstGame(dataDir, options.scene);
     if (options.headless) return runHeadless(options, dataDir, std::cout, std::cerr);
     return runWindowed(options, dataDir);
 }

@@ -6,24 +6,14 @@
 #include "platform/logging_adverts.h"
 #include "platform/sdl_audio.h"
 #include "platform/sqlite_store.h"
+#if !defined(__EMSCRIPTEN__)
 #include "platform/xdg_link_opener.h"
+#endif
 #include "runtime/memory_store.h"
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
 
 namespace tumble {
-
-Services ServiceSet::view(TraceSink* trace) const {
-    Services s;
-    s.trace = trace;
-    s.physics = physics.get();
-    s.tweens = tweens.get();
-    s.store = store.get();
-    s.audio = audio.get();
-    s.links = links.get();
-    s.adverts = adverts.get();
-    return s;
-}
 
 void ServiceSet::reportTo(Scene& scene) const {
     if (auto* sqlite = dynamic_cast<SqliteStore*>(store.get()))
@@ -33,14 +23,18 @@ void ServiceSet::reportTo(Scene& scene) const {
 bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err) {
     out.physics = std::make_unique<BulletPhysics>();
     out.tweens = std::make_unique<Tweener>();
-    // Headless runs without --store (tests, replays) never touch the player's file.
-    if (options.headless && options.store.empty())
+    // Runs without --store that no player plays (headless, or a window driven by
+    // --input or --screenshot: tests, replays, pictures) never touch the player's file.
+    bool scripted = options.headless || !options.input.empty() || !options.screenshot.empty();
+    if (scripted && options.store.empty())
         out.store = std::make_unique<MemoryStore>();
     else
         out.store = std::make_unique<SqliteStore>(
             options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store), err);
+#if !defined(__EMSCRIPTEN__)  // the WebAssembly command line runs headless only (the page has its own backends)
     if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err);
     if (!options.headless) out.audio = std::make_unique<SdlAudio>();  // says so once and stays silent without a device
+#endif
     out.adverts = std::make_unique<LoggingAdverts>(options.headless ? nullptr : &err);
     return true;
 }

@@ -17,14 +17,25 @@ struct ServiceSet {
     std::unique_ptr<LinkOpener> links;     // null headless: links are only traced
     std::unique_ptr<AdvertService> adverts;
 
-    Services view(TraceSink* trace) const;
+    Services view(TraceSink* trace) const {
+        Services s;
+        s.trace = trace;
+        s.physics = physics.get();
+        s.tweens = tweens.get();
+        s.store = store.get();
+        s.audio = audio.get();
+        s.links = links.get();
+        s.adverts = adverts.get();
+        return s;
+    }
     // Sends the backends' notices for the player (a progress file set aside,
     // progress kept in memory) to the scene's log, the pending ones at once.
     void reportTo(Scene& scene) const;
 };
 
 // Builds the backends for a run. Headless runs record sounds and links in the
-// trace instead of playing or opening them.
+// trace instead of playing or opening them. (The browser build has its own,
+// in app/web/.)
 bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err);
 
 }  // namespace tumble

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/app.h"
@@ -15,7 +16,9 @@
 #include "app/input_script.h"
 #include "app/quit_signals.h"
 #include "app/session.h"
+#include "app/window_size.h"
 #include "platform/sdl_window.h"
+#include "platform/sqlite_store.h"
 #include "runtime/text.h"
 
 namespace tumble {
@@ -104,6 +107,18 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     windowOptions.vsync = !scripted;
     windowOptions.pauseOnFocusLoss = !scripted;
     std::string error;
+    // The size: --size, else (played, not scripted) the size the window was last left at.
+    std::optional<WindowSize> size;
+    if (!options.size.empty() && !(size = parseWindowSize(options.size, error))) {
+        std::cerr << "tumble: " << error << '\n';
+        return kExitBadInput;
+    }
+    std::filesystem::path sizeFile = windowSizeFile(options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store));
+    if (!size && !scripted) size = readWindowSize(sizeFile);
+    if (size) {
+        windowOptions.width = size->width;
+        windowOptions.height = size->height;
+    }
     if (!window.open(windowOptions, error)) {
         std::cerr << "tumble: " << oneLine(error) << '\n';
         return kExitFailure;
@@ -119,6 +134,8 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         if (code == kExitOk) code = play(options, *session, window, script, scripted);
     }
     std::cout.flush();
+    if (int w = 0, h = 0; !scripted && window.restoredSize(w, h) && !writeWindowSize(sizeFile, {w, h}))
+        std::cerr << "tumble: cannot keep the window size in " << sizeFile.string() << '\n';
     window.close();
     stopWatchingQuitSignals();
     return code;

@@ -27,9 +27,7 @@ constexpr Color kExit{0.78f, 0.68f, 0.94f, 1};
 constexpr Color kShrink{0.05f, 0.38f, 0.40f, 1};
 constexpr Color kGrow{0.62f, 0.92f, 0.58f, 1};
 constexpr Color kSlide{0.22f, 0.42f, 0.84f, 1};
-constexpr Color kArrow{0.96f, 0.97f, 1.00f, 1};
 constexpr Color kTrigger{0.98f, 0.86f, 0.22f, 1};
-constexpr Color kTriggerButton{0.30f, 0.24f, 0.05f, 1};
 constexpr Color kRevealed{0.96f, 0.93f, 0.66f, 1};
 constexpr Color kWall{0.42f, 0.13f, 0.12f, 1};
 constexpr Color kHint{0.90f, 0.16f, 0.52f, 1};
@@ -55,12 +53,16 @@ GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec
     return o;
 }
 
-void visual(GameObject& o, Color color, Vec3 size, Vec3 center, std::string shape = "box") {
+// `mark` tells the renderer what the shape stands for (the symbol on a
+// special tile, the hole's rim, a tile that rises in): drawing only.
+Visual* visual(GameObject& o, Color color, Vec3 size, Vec3 center, std::string shape = "box", std::string mark = "") {
     auto* v = o.addComponent<Visual>();
     v->color = color;
     v->size = size;
     v->center = center;
     v->shape = std::move(shape);
+    v->mark = std::move(mark);
+    return v;
 }
 
 void trigger(GameObject& o, float bottom, float top, float inset) {
@@ -70,8 +72,8 @@ void trigger(GameObject& o, float bottom, float top, float inset) {
     c->center = {0, (top + bottom) / 2, 0};
 }
 
-void slab(GameObject& o, Color color) {
-    visual(o, color, {kTileSize, kTileThickness, kTileSize}, {0, -kTileThickness / 2, 0});
+void slab(GameObject& o, Color color, std::string mark) {
+    visual(o, color, {kTileSize, kTileThickness, kTileSize}, {0, -kTileThickness / 2, 0}, "box", std::move(mark));
 }
 
 std::string cellName(const char* kind, Pos p) { return std::string(kind) + " " + std::to_string(p.x) + "," + std::to_string(p.z); }
@@ -84,16 +86,11 @@ void killVolume(Scene& scene, GameObject& parent, const std::string& name, Pos p
     trigger(*k, -0.6f, 1.6f, kInset);
 }
 
-// The arrow on a slide tile; its object's name is the slide direction.
+// The slide tile's direction object (its name is the slide direction); the
+// arrow itself is the tile's mark, drawn by the renderer.
 void arrow(Scene& scene, GameObject& tile, Cell c) {
-    Step d = slideStep(c);
     GameObject* a = child(scene, tile, slideDirection(c), {0, 0, 0});
-    float dx = static_cast<float>(d.dx), dz = static_cast<float>(d.dz);
-    bool alongX = d.dx != 0;
-    // A shaft and a head, flat on the tile.
-    visual(*a, kArrow, {alongX ? 0.44f : 0.12f, 0.03f, alongX ? 0.12f : 0.44f}, {-0.08f * dx, 0.015f, -0.08f * dz});
-    GameObject* head = child(scene, *a, "Head", {0.2f * dx, 0, 0.2f * dz});
-    visual(*head, kArrow, {alongX ? 0.14f : 0.32f, 0.03f, alongX ? 0.32f : 0.14f}, {0, 0.015f, 0});
+    child(scene, *a, "Head", {});
 }
 
 // A hint digit drawn flat on its tile in seven segments, its top toward +z
@@ -115,7 +112,7 @@ void digitMark(Scene& scene, GameObject& mark, int digit) {
         if (!std::strchr(kLit[digit % 10], seg.name)) continue;
         GameObject* bar = child(scene, mark, std::string("Segment ") + seg.name, {seg.x, 0, seg.z});
         Vec3 size = seg.across ? Vec3{2 * kHalfW + kBar, 0.04f, kBar} : Vec3{kBar, 0.04f, kHalfH + kBar};
-        visual(*bar, kHint, size, {0, 0.02f, 0});
+        visual(*bar, kHint, size, {0, 0.02f, 0}, "box", "hint");
     }
 }
 
@@ -137,7 +134,23 @@ void frameBoard(Scene& scene, GameObject& level, const Board& b) {
     GameObject* cam = child(scene, level, "Camera",
                             centre + Vec3{0, distance * std::sin(pitch), -distance * std::cos(pitch)});
     cam->setLocalRotation(Quat::euler({kPitch, 0, 0}));
-    cam->addComponent<Camera>()->fieldOfView = kFieldOfView;
+    auto* camera = cam->addComponent<Camera>();
+    camera->fieldOfView = kFieldOfView;
+    // In a window the renderer keeps the board framed for the window's real
+    // shape around the screen's bars; the position above serves headless runs.
+    // The box is the cells that hold anything, not the grid's empty margins.
+    int x0 = b.width, x1 = -1, z0 = b.height, z1 = -1;
+    for (int z = 0; z < b.height; ++z)
+        for (int x = 0; x < b.width; ++x)
+            if (b.at({x, z}) != Cell::Void) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                z0 = std::min(z0, z);
+                z1 = std::max(z1, z);
+            }
+    if (x1 < x0) x0 = x1 = z0 = z1 = 0;
+    camera->frameCenter = {(x0 + x1) / 2.0f, 0.4f, (z0 + z1) / 2.0f};
+    camera->frameSize = {static_cast<float>(x1 - x0) + 1.2f, 1.2f, static_cast<float>(z1 - z0) + 1.2f};
 }
 
 }  // namespace
@@ -168,13 +181,13 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
     child(scene, *features, "Entry", ins.empty() ? Vec3{} : local(ins.front()));
     if (b.exit) {
         GameObject* exit = child(scene, *features, "Exit", local(*b.exit));
-        slab(*exit, kExit);
+        slab(*exit, kExit, "exit");
     } else {
         child(scene, *features, "NoExit", {});
     }
     for (Pos p : hidden) {
         GameObject* h = child(scene, *features, cellName("Hidden", p), local(p));
-        slab(*h, kRevealed);
+        slab(*h, kRevealed, "hidden");
         h->setActive(false);
         killVolume(scene, *wall, cellName("Gap", p), p);
     }
@@ -191,7 +204,7 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
                     digitMark(scene, *mark, digit);
                 } else {
                     mark->setLocalRotation(Quat::euler({0, 45, 0}));
-                    visual(*mark, kHint, {0.3f, 0.04f, 0.3f}, {0, 0.02f, 0});
+                    visual(*mark, kHint, {0.3f, 0.04f, 0.3f}, {0, 0.02f, 0}, "box", "hint");
                 }
                 mark->setActive(false);
                 hintMarks.push_back(mark);
@@ -204,22 +217,22 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
                 case Cell::Exit:
                     break;  // under Features
                 case Cell::Tile:
-                    slab(*child(scene, *tiles, cellName("Tile", p), at), kTile);
+                    slab(*child(scene, *tiles, cellName("Tile", p), at), kTile, "tile");
                     break;
                 case Cell::Start:
-                    slab(*child(scene, *tiles, cellName("Tile", p), at), kStart);
+                    slab(*child(scene, *tiles, cellName("Tile", p), at), kStart, "start");
                     break;
                 case Cell::Wall: {
-                    slab(*child(scene, *tiles, cellName("Tile", p), at), kTile);
+                    slab(*child(scene, *tiles, cellName("Tile", p), at), kTile, "tile");
                     GameObject* bar = child(scene, *wall, cellName("Bar", p), at, "Die");
-                    visual(*bar, kWall, {0.9f, 0.7f, 0.9f}, {0, 0.35f, 0});
+                    visual(*bar, kWall, {0.9f, 0.7f, 0.9f}, {0, 0.35f, 0}, "box", "wall");
                     trigger(*bar, -0.6f, 1.6f, kInset);
                     break;
                 }
                 case Cell::Fragile: {
                     // The body falls with the tile; its volume is on a child.
                     GameObject* t = child(scene, *tiles, cellName("Fragile", p), at);
-                    slab(*t, kFragile);
+                    slab(*t, kFragile, "fragile");
                     t->addComponent<RigidBody>();
                     GameObject* part = child(scene, *t, "Break", {});
                     trigger(*part, -0.5f, -0.22f, kInset);
@@ -228,15 +241,14 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
                 }
                 case Cell::Hole: {
                     GameObject* h = child(scene, *tiles, "Hole", at, "Hole");
-                    visual(*h, kPit, {kTileSize, 0.05f, kTileSize}, {0, -0.75f, 0});
+                    visual(*h, kPit, {kTileSize, 0.05f, kTileSize}, {0, -0.75f, 0}, "box", "hole");
                     trigger(*h, -0.6f, kHoleTop, kSensorInset);
                     break;
                 }
                 case Cell::Trigger: {
                     GameObject* t = child(scene, *tiles, cellName("Trigger", p), at, "Feature1");
-                    slab(*t, kTrigger);
-                    GameObject* button = child(scene, *t, "Button", {});
-                    visual(*button, kTriggerButton, {0.4f, 0.06f, 0.4f}, {0, 0.03f, 0}, "sphere");
+                    slab(*t, kTrigger, "trigger");
+                    child(scene, *t, "Button", {});
                     trigger(*t, -0.3f, 0.1f, kInset);
                     break;
                 }
@@ -252,17 +264,16 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
                     GameObject* t = child(scene, *tiles, cellName(tag, p), at, tag);
                     // The slide direction must be the first child.
                     if (isSlide(c)) arrow(scene, *t, c);
-                    slab(*t, color);
+                    const char* mark = c == Cell::In       ? "drop"
+                                       : c == Cell::Shrink ? "shrink"
+                                       : c == Cell::Grow   ? "grow"
+                                       : c == Cell::SlideLeft    ? "slide-left"
+                                       : c == Cell::SlideRight   ? "slide-right"
+                                       : c == Cell::SlideForward ? "slide-forward"
+                                                                 : "slide-backward";
+                    slab(*t, color, mark);
                     trigger(*t, -0.6f, kSpecialTop, kSensorInset);
-                    if (c == Cell::Shrink || c == Cell::Grow) {
-                        GameObject* mark = child(scene, *t, "Mark", {});
-                        float s = c == Cell::Shrink ? 0.3f : 0.6f;
-                        visual(*mark, c == Cell::Shrink ? kGrow : kShrink, {s, 0.03f, s}, {0, 0.015f, 0});
-                    }
-                    if (c == Cell::In) {
-                        GameObject* mark = child(scene, *t, "Mark", {});
-                        visual(*mark, kPit, {0.5f, 0.03f, 0.5f}, {0, 0.015f, 0}, "sphere");
-                    }
+                    if (c == Cell::Shrink || c == Cell::Grow || c == Cell::In) child(scene, *t, "Mark", {});
                     break;
                 }
             }

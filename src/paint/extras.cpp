@@ -61,7 +61,8 @@ std::string AllLevelsDone::replayScene() const {
 void AllLevelsDone::start() {
     done = !scene().game().contains("Level" + std::to_string(paint::readCounter(scene())));
     if (!done) return;
-    if (hide) hide->setActive(false);
+    for (GameObject* o : hide)
+        if (o) o->setActive(false);
     if (show) show->setActive(true);
     if (replayLabel) replayLabel->text = "Replay level " + replayScene().substr(5);
 }

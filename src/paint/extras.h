@@ -4,6 +4,7 @@
 // "all levels done" state and the win burst.
 
 #include <string>
+#include <vector>
 
 #include "runtime/component.h"
 #include "runtime/math.h"
@@ -38,14 +39,14 @@ public:
 };
 
 // Once the stored counter names no paint level (every level is done), hides
-// `hide` (the button that would load it), shows `show` and offers `Replay`,
-// which plays the level after this scene's, or the first.
+// `hide` (the button that would load it, the label naming it), shows `show`
+// and offers `Replay`, which plays the level after this scene's, or the first.
 class AllLevelsDone : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
 
-    GameObject* hide = nullptr;
+    std::vector<GameObject*> hide;
     GameObject* show = nullptr;
     Text* replayLabel = nullptr;
     bool done = false;

@@ -1,5 +1,6 @@
 #include "paint/level_manager.h"
 
+#include <limits>
 #include <string>
 
 #include "runtime/game_object.h"
@@ -39,7 +40,9 @@ Routine LevelManager::GameWinScreen() {
     if (Blast) Blast->setActive(true);
     Win = true;
     CurrentLevel = paint::readCounter(scene());
-    NextLevel = CurrentLevel + 1;
+    // The stored value has no upper bound, but an int has: a counter already
+    // at the largest int stays there rather than wrap round.
+    NextLevel = CurrentLevel == std::numeric_limits<int>::max() ? CurrentLevel : CurrentLevel + 1;
     if (ProgressStore* store = scene().services().store) store->setInt(paint::kCounterKey, NextLevel);
     co_await seconds(kAdvertDelay);
     scene().showInterstitial();

@@ -68,7 +68,12 @@ void frameBoard(Scene& scene, GameObject& root, const Board& b) {
     Vec3 centre{(b.width - 1) / 2.0f, 0, (b.height - 1) / 2.0f};
     GameObject* cam = child(scene, root, "Camera", centre + Vec3{0, distance * std::sin(pitch), -distance * std::cos(pitch)});
     cam->setLocalRotation(Quat::euler({kPitch, 0, 0}));
-    cam->addComponent<Camera>()->fieldOfView = kFieldOfView;
+    auto* camera = cam->addComponent<Camera>();
+    camera->fieldOfView = kFieldOfView;
+    // In a window the renderer frames the board for the window's real shape
+    // around the screen's bars; the position above serves headless runs.
+    camera->frameCenter = centre + Vec3{0, 0.4f, 0};
+    camera->frameSize = {b.width + 0.4f, 1.0f, b.height + 0.4f};
 }
 
 bool flag(const std::map<std::string, std::string>& args, const std::string& key, bool fallback, std::string& error) {

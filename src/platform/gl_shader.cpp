@@ -1,10 +1,16 @@
 #include "platform/gl_shader.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_api.h"
 
 namespace tumble {
 
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 compiles OpenGL ES 3.0 shaders; default precisions as high as the desktop's.
+const char* const kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
 const char* const kShaderHeader = "#version 330 core\n";
+#endif
 
 namespace {
 std::string infoLog(GLuint object, bool program) {

@@ -46,7 +46,8 @@ std::vector<GridCell> GridCubes::cells() const {
 }
 
 void GridCubes::Move(Vec3 direction) {
-    if (busy) return;
+    if (busy || !std::isfinite(direction.x) || !std::isfinite(direction.z)) return;
+    if (std::abs(direction.x) > 2 || std::abs(direction.z) > 2) return;
     const int dx = static_cast<int>(std::lround(direction.x)), dz = static_cast<int>(std::lround(direction.z));
     if (std::abs(dx) + std::abs(dz) != 1) return;  // only the four grid directions step
     std::vector<GridCell> at = cells();

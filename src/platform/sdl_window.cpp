@@ -34,18 +34,18 @@ std::int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Portrait 9:16, 90% of the usable display height, narrower if the display is.
+// Landscape 16:9, up to 1280 x 720, within 90% of the usable display.
 void defaultSize(int& width, int& height) {
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 800};
-    height = usable.h * 9 / 10;
-    width = height * 9 / 16;
-    if (width > usable.w * 9 / 10) {
-        width = usable.w * 9 / 10;
-        height = width * 16 / 9;
+    width = std::min(1280, usable.w * 9 / 10);
+    height = width * 9 / 16;
+    if (height > usable.h * 9 / 10) {
+        height = usable.h * 9 / 10;
+        width = height * 16 / 9;
     }
-    width = std::max(width, 90);
-    height = std::max(height, 160);
+    width = std::max(width, 160);
+    height = std::max(height, 90);
 }
 
 // The frame's copy onto the window. (Our own small pass: the driver's
@@ -53,7 +53,7 @@ void defaultSize(int& width, int& height) {
 // first frame.)
 const char* kPresentVertex = R"(
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = )" TUMBLE_FULL_SCREEN_CORNER R"(;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
@@ -168,7 +168,6 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    vsync_ = options.vsync;
     software_ = softwareRenderer();
     requestedSamples_ = options.samples >= 0 ? options.samples : software_ ? 0 : 4;
 
@@ -336,6 +335,12 @@ void Window::pressButtons(Scene& scene) {
     buttons_.apply(scene, input_.state(), float(drawableWidth_), float(drawableHeight_));
 }
 
+bool Window::restoredSize(int& width, int& height) const {
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return false;
+    SDL_GetWindowSize(window_, &width, &height);
+    return width > 0 && height > 0;
+}
+
 void Window::toggleFullscreen() {
     if (!window_) return;
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -366,22 +371,6 @@ std::vector<std::string> Window::overlayLines(const Scene& scene) const {
         for (std::size_t i = from; i < log.size(); ++i) lines.push_back(log[i]);
     }
     return lines;
-}
-
-// Window pixels at the top and bottom taken by the widgets that stay over
-// the 3D view (bars and buttons; not a panel that covers the screen), for a
-// camera that frames its board in the rest.
-ViewInsets hudInsets(const WidgetLayout& layout, float width, float height) {
-    ViewInsets insets;
-    for (const WidgetItem& item : layout.items) {
-        if (!item.image && !item.text) continue;
-        const PixelRect& r = item.rect;
-        if (r.width() > width * 0.9f && r.height() > height * 0.5f) continue;  // a panel, not a bar
-        if (r.x1 <= 0 || r.x0 >= width || r.y1 <= 0 || r.y0 >= height) continue;
-        if (r.center().y > height / 2) insets.top = std::max(insets.top, height - r.y0);
-        else insets.bottom = std::max(insets.bottom, r.y1);
-    }
-    return insets;
 }
 
 bool Window::draw(const Scene& scene) {
@@ -441,15 +430,7 @@ void Window::present() {
     if (!window_ || !drawn_) return;
     auto t0 = Clock::now();
     if (!fresh_) {
-        // The window already shows this picture. Keep the frame's pace as a
-        // synchronised swap would, without the copy and the swap.
-        if (vsync_) {
-            std::int64_t next = lastPresent_ + 1000000 / 60;
-            std::int64_t now = nowMicros();
-            if (next > now) SDL_Delay(Uint32((next - now) / 1000));
-            lastPresent_ = std::max(next, lastPresent_);
-            if (nowMicros() - lastPresent_ > 100000) lastPresent_ = nowMicros();
-        }
+        // The window already shows this picture: no copy, no swap (the loop keeps the pace).
         stats_.present = micros(t0, Clock::now());
         return;
     }
@@ -466,7 +447,6 @@ void Window::present() {
     glBindVertexArray(0);
     SDL_GL_SwapWindow(window_);
     fresh_ = false;
-    lastPresent_ = nowMicros();
     stats_.present = micros(t0, Clock::now());
 }
 

@@ -62,9 +62,6 @@ struct DrawStats {
     int stillShadowDraws = 0;          // times the shadow map of the still shapes was drawn
 };
 
-// Window pixels at the top and bottom that bars and buttons take over the 3D view.
-ViewInsets hudInsets(const WidgetLayout& layout, float width, float height);
-
 // Where DejaVu Sans is on this system, or "" when it is missing.
 std::string findDefaultFont();
 
@@ -103,6 +100,8 @@ public:
     void setOverlayVisible(bool visible) { overlay_ = visible; }
     bool overlayVisible() const { return overlay_; }
     void toggleFullscreen();
+    // The window's size in screen points while it is not fullscreen.
+    bool restoredSize(int& width, int& height) const;
     // Lines the overlay shows above the frame times (the recent trace); null: the scene's recent log.
     void setOverlaySource(const std::deque<std::string>* lines) { overlaySource_ = lines; }
 
@@ -129,7 +128,7 @@ private:
 
     int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     int samples_ = 0, requestedSamples_ = 0;
-    bool software_ = false, vsync_ = true;
+    bool software_ = false;
     unsigned frameFbo_ = 0, frameTexture_ = 0, frameDepth_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned presentProgram_ = 0;
@@ -137,7 +136,6 @@ private:
     bool drawn_ = false;  // the frame texture holds the picture of drawnSignature_
     bool fresh_ = false;  // ... and the window does not show it yet
     std::uint64_t drawnSignature_ = 0;
-    std::int64_t lastPresent_ = 0;
 
     SdlInput input_;
     WidgetLayout layout_;

@@ -105,8 +105,10 @@ std::string timestamp() {
 
 // rename() that never replaces an existing file.
 int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(RENAME_NOREPLACE)  // glibc's; the WebAssembly build's C library has no renameat2
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // A file system without RENAME_NOREPLACE: check, then rename.
     std::error_code ec;
     if (std::filesystem::exists(to, ec)) return EEXIST;

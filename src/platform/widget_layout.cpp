@@ -13,6 +13,7 @@ namespace {
 float canvasScale(const Canvas& canvas, float width, float height) {
     float rw = canvas.referenceSize.x > 0 ? canvas.referenceSize.x : width;
     float rh = canvas.referenceSize.y > 0 ? canvas.referenceSize.y : height;
+    if (canvas.scaleBy == "shorter") return std::min(width, height) / std::min(rw, rh);
     return std::min(width / rw, height / rh);
 }
 
@@ -33,10 +34,53 @@ template <class T> const T* enabledComponent(const GameObject& o) {
     return c && c->enabled() ? c : nullptr;
 }
 
+// The cell of `child` in its parent's grid, or false when the parent has no grid or the child is not in it.
+bool gridCell(const GameObject& parent, const PixelRect& parentRect, const GameObject& child, float scale,
+              PixelRect& out) {
+    const auto* grid = enabledComponent<GridLayout>(parent);
+    if (!grid || !child.activeSelf()) return false;
+    int n = 0, index = -1;
+    for (const GameObject* c : grid->cells) {
+        if (!c || !c->activeSelf() || c->parent() != &parent) continue;
+        if (c == &child) index = n;
+        ++n;
+    }
+    if (index < 0) return false;
+    float x0 = parentRect.x0 + grid->marginLeft * scale, x1 = parentRect.x1 - grid->marginRight * scale;
+    float y0 = parentRect.y0 + grid->marginBottom * scale, y1 = parentRect.y1 - grid->marginTop * scale;
+    float w = std::max(x1 - x0, 1.0f), h = std::max(y1 - y0, 1.0f);
+    // As many columns as make the cells largest (the fewest, among equals).
+    float limit = grid->maxCell > 0 ? grid->maxCell * scale : 1e9f;
+    int columns = 1;
+    float cell = 0;
+    for (int c = 1; c <= n; ++c) {
+        int rows = (n + c - 1) / c;
+        float size = std::min({w / float(c), h / float(rows), limit});
+        if (size > cell + 1e-3f) {
+            cell = size;
+            columns = c;
+        }
+    }
+    int rows = (n + columns - 1) / columns;
+    int row = index / columns, column = index % columns;
+    int inRow = row == rows - 1 ? n - row * columns : columns;  // the last row is centred on its own
+    float left = (x0 + x1) / 2 - float(inRow) * cell / 2, top = (y0 + y1) / 2 + float(rows) * cell / 2;
+    float pad = cell * std::clamp(grid->gap, 0.0f, 0.9f) / 2;
+    float cx0 = left + float(column) * cell, cy1 = top - float(row) * cell;
+    out = {cx0 + pad, cy1 - cell + pad, cx0 + cell - pad, cy1 - pad};
+    return true;
+}
+
+PixelRect childRect(const GameObject* parent, const PixelRect& parentRect, const GameObject& child, float scale) {
+    PixelRect cell;
+    if (parent && gridCell(*parent, parentRect, child, scale, cell)) return cell;
+    if (const auto* r = enabledComponent<ScreenRect>(child)) return place(parentRect, *r, scale);
+    return parentRect;
+}
+
 void walk(GameObject& object, const PixelRect& parentRect, float scale, const Button* owner, WidgetLayout& out) {
     if (!object.activeInHierarchy()) return;
-    PixelRect rect = parentRect;
-    if (const auto* r = enabledComponent<ScreenRect>(object)) rect = place(parentRect, *r, scale);
+    PixelRect rect = childRect(object.parent(), parentRect, object, scale);
     if (const auto* b = object.getComponent<Button>()) owner = b;
     const Image* image = enabledComponent<Image>(object);
     const Text* text = enabledComponent<Text>(object);
@@ -75,7 +119,7 @@ bool widgetRect(const GameObject& object, float width, float height, PixelRect& 
     float scale = canvasScale(*canvas, width, height);
     PixelRect rect{0, 0, width, height};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (const auto* r = enabledComponent<ScreenRect>(**it)) rect = place(rect, *r, scale);
+        rect = childRect(it == chain.rbegin() ? nullptr : *(it - 1), rect, **it, scale);
     out = rect;
     return true;
 }

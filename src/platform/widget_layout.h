@@ -6,7 +6,9 @@
 // min(drawable / referenceSize) on the two axes, so a layout made for the
 // reference size fits inside any window whatever its aspect: the canvas then
 // spans at least the reference size in the other direction, and anchored
-// panels stretch to the edges. A rect's anchors are fractions of the parent
+// panels stretch to the edges. A canvas that scales by the shorter side
+// takes min(drawable) / min(referenceSize) instead. A GridLayout places the
+// children it lists in cells, in place of their own rects. A rect's anchors are fractions of the parent
 // rect, its size (times the scale) adds to the anchored span and its offset
 // (times the scale) moves its centre; an object without a ScreenRect takes
 // its parent's rect. Items come in drawing order (scene order, an object's

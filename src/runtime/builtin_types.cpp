@@ -50,6 +50,7 @@ const TypeInfo& Button::typeInfo() {
 
 const TypeInfo& GridLayout::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<GridLayout>("GridLayout")
+                                     .field("cells", &GridLayout::cells)
                                      .field("marginTop", &GridLayout::marginTop)
                                      .field("marginBottom", &GridLayout::marginBottom)
                                      .field("marginLeft", &GridLayout::marginLeft)

@@ -146,7 +146,7 @@ void Tweener::stopTweensOf(GameObject& object) {
 }
 
 std::size_t Tweener::running() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [this](const Tween& t) {
+    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) {
         return t.live && t.def.target && !t.def.target->destroyed();
     }));
 }

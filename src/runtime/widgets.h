@@ -6,6 +6,7 @@
 // window. Hidden panels are inactive objects.
 
 #include <string>
+#include <vector>
 
 #include "runtime/component.h"
 #include "runtime/math.h"
@@ -25,14 +26,16 @@ public:
     std::string scaleBy = "fit";
 };
 
-// Lays out the Button children of its object (in child order) as a grid of
-// square cells filling the object's rect less the margins, with as many
-// columns as make the cells largest; each cell is at most `maxCell` canvas
-// units and `gap` of it is space. Other children keep their own rects.
+// Lays out the active objects of `cells` (children of its object, in list
+// order) as a grid of square cells filling the object's rect less the
+// margins, with as many columns as make the cells largest; each cell is at
+// most `maxCell` canvas units and `gap` of it is space. Other children keep
+// their own rects.
 class GridLayout : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
+    std::vector<GameObject*> cells;
     float marginTop = 0, marginBottom = 0, marginLeft = 0, marginRight = 0;  // canvas units
     float maxCell = 200;
     float gap = 0.18f;

@@ -267,11 +267,30 @@ TEST(Flow, LockedLevelStaysShutOnAFreshStore) {
     EXPECT_EQ(component(object(r.dumps[0], "Canvas/LevelSelection/3"), "Image").at("color")[1].get<float>(), 0.5f);
 }
 
+// Level 1 from a fresh store, a dump, then `lines` (each one `gap` frames
+// after the last), 30 frames more and a dump.
+Played inLevelOne(const std::vector<std::string>& lines, int gap = 2) {
+    StoreFile store;
+    Script s;
+    enterLevel(s, 1);
+    s.dump();
+    for (const std::string& line : lines) {
+        s.now(line);
+        s.wait(gap);
+    }
+    s.wait(30);
+    s.dump();
+    Played r = run(s, store);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.dumps.size(), 2u);
+    return r;
+}
+
 TEST(Flow, ScriptedSwipesRollTheBlockByMouseAndByTouch) {
     // The first touch is also the pointer, headless as on a phone.
     struct Case {
         const char* name;
-        std::vector<std::string> lines;  // at frames +0, +2, +4
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
         {"mouse", {"pointer-down 600 800", "pointer-move 400 800", "pointer-up 400 800"}},
@@ -279,52 +298,45 @@ TEST(Flow, ScriptedSwipesRollTheBlockByMouseAndByTouch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreFile store;
-        Script s;
-        enterLevel(s, 1);
-        for (const std::string& line : c.lines) {
-            s.now(line);
-            s.wait(2);
-        }
-        s.wait(20);
-        s.dump();
-        Played r = run(s, store);
-        ASSERT_EQ(r.code, 0) << r.err;
+        Played r = inLevelOne(c.lines);
         EXPECT_EQ(r.count("log", "Left"), 1);
         EXPECT_EQ(r.count("sound", "swipe"), 1);
     }
 }
 
+TEST(Flow, AKeyTapRollsOnceAndAHeldKeyKeepsRolling) {
+    // A tap of about 130 ms is 8 frames; a roll lasts 10. Level 1 has room
+    // for two rolls forward from its start.
+    struct Case {
+        int heldFrames;
+        int rolls;
+    };
+    for (const Case& c : {Case{8, 1}, Case{15, 2}}) {
+        SCOPED_TRACE(c.heldFrames);
+        Played r = inLevelOne({"key-down Up", "key-up Up"}, c.heldFrames);
+        EXPECT_EQ(r.count("sound", "swipe"), c.rolls);
+    }
+}
+
 TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
-    // On the headless 1080 x 1920 screen the Hint button spans x 390..690,
-    // y 60..180, and Restart sits at the top right around (910, 1830).
+    // On the headless 1080 x 1920 screen the Hint button spans x 780..1040,
+    // y 35..145 (bottom right), and Restart sits at the top right around (910, 1830).
     struct Case {
         const char* name;
-        std::vector<std::string> lines;  // two frames apart
+        std::vector<std::string> lines;
         bool hintPressed;
     };
     const Case cases[] = {
-        {"a tap on Hint with jitter presses it", {"pointer-down 540 120", "pointer-up 542 122"}, true},
-        {"a finger tap on Hint presses it", {"touch-begin 4 540 120", "touch-end 4"}, true},
-        {"a drag from Hint up the board is neither", {"pointer-down 540 120", "pointer-up 540 700"}, false},
+        {"a tap on Hint with jitter presses it", {"pointer-down 910 90", "pointer-up 912 92"}, true},
+        {"a finger tap on Hint presses it", {"touch-begin 4 910 90", "touch-end 4"}, true},
+        {"a drag from Hint up the board is neither", {"pointer-down 910 90", "pointer-up 910 700"}, false},
         {"a drag from Restart to the left is neither", {"pointer-down 910 1830", "pointer-up 500 1830"}, false},
         {"a 3-pixel tap on the board is no swipe", {"pointer-down 600 800", "pointer-up 603 800"}, false},
         {"a 1-pixel finger tap is no swipe", {"touch-begin 1 600 800", "touch-move 1 601 801", "touch-end 1"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreFile store;
-        Script s;
-        enterLevel(s, 1);
-        s.dump();
-        for (const std::string& line : c.lines) {
-            s.now(line);
-            s.wait(2);
-        }
-        s.wait(30);
-        s.dump();
-        Played r = run(s, store);
-        ASSERT_EQ(r.code, 0) << r.err;
+        Played r = inLevelOne(c.lines);
         ASSERT_EQ(r.dumps.size(), 2u);
         EXPECT_EQ(r.count("sound", "swipe"), 0);
         EXPECT_EQ(object(r.dumps[1], "Block").at("position"), object(r.dumps[0], "Block").at("position"));

@@ -263,6 +263,9 @@ TEST(PaintScenes, ABadBoardStopsTheRunNamingTheFileAndPlace) {
          "tumble: scenes/Level1.json: object 'Board': \"expand\": kind 'paint': argument 'wrap' must be true or false, got 'yes'\n"},
         {R"("file": "levels/b.txt", "size": 3)", "paint:\n1o\n",
          "tumble: scenes/Level1.json: object 'Board': \"expand\": kind 'paint' takes no argument 'size'\n"},
+        {R"("file": "../b.txt")", "",
+         "tumble: scenes/Level1.json: object 'Board': file '../b.txt' climbs out with '..' (a path inside the data "
+         "folder, such as levels/block/01.txt)\n"},
         {R"("wrap": true)", "",
          "tumble: scenes/Level1.json: object 'Board': \"expand\": kind 'paint' needs a \"file\" argument (a board file such as levels/paint/01.txt)\n"},
     };

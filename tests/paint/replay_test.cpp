@@ -61,7 +61,7 @@ TEST_P(ReplaySolution, ReachesTheWinScreen) {
 
 std::vector<Way> ways() {
     std::vector<Way> out;
-    for (int n = 1; n <= 25; ++n)
+    for (int n = 1; n <= boardCount(); ++n)
         for (bool swipes : {false, true}) out.push_back({n, swipes});
     return out;
 }
@@ -129,6 +129,7 @@ TEST(Flow, FromAFreshStoreThroughEveryLevelAndBackAfterARestart) {
     const json& menu = two.dumps[2];
     EXPECT_EQ(text(menu, "Canvas/Level"), "LEVEL " + std::to_string(last + 1));
     EXPECT_FALSE(shown(menu, "Canvas/Play"));
+    EXPECT_FALSE(shown(menu, "Canvas/Level")) << "no level to name";
     EXPECT_TRUE(shown(menu, "Canvas/AllDone"));
     EXPECT_EQ(two.count("scene", "Menu"), 2);
 

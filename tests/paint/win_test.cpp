@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "paint/level_manager.h"
 #include "paint/menu_manager.h"
 #include "paint_world.h"
@@ -92,13 +94,15 @@ TEST(Win, InactivePaintDoesNotHoldTheWinOffAndOtherTagsStay) {
 }
 
 TEST(Win, TheCounterGoesUpFromWhatTheStoreHoldsAndPlayNextNamesIt) {
-    for (int stored : {0, 5}) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    for (int stored : {0, 5, kLargest}) {
         SCOPED_TRACE(stored);
         auto w = level("paint:\n1o\n", stored);
         step(*w, Key::D);
         auto* game = w->component<LevelManager>("Game");
         ASSERT_TRUE(game->Win);
-        const int next = stored ? stored + 1 : 2;
+        // The largest int stays: the counter never wraps to a negative level.
+        const int next = stored == kLargest ? kLargest : stored ? stored + 1 : 2;
         EXPECT_EQ(w->store.getInt("Level", 0), next);
         game->playNext();
         game->GoHome();

@@ -138,3 +138,86 @@ TEST_F(LayoutTest, APressReachesTheTopmostButtonOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, AShorterSideCanvasKeepsItsScaleWhicheverWayTheWindowTurns) {
+    canvas->getComponent<Canvas>()->scaleBy = "shorter";
+    GameObject* label = rect("Label", canvas, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {}, {200, 100, 0});
+    struct Case {
+        float width, height;
+        float scale;
+    } cases[] = {{500, 1000, 0.5f}, {1000, 500, 0.5f}, {800, 600, 0.6f}, {2000, 4000, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        PixelRect r;
+        ASSERT_TRUE(widgetRect(*label, c.width, c.height, r));
+        EXPECT_FLOAT_EQ(r.width(), 200 * c.scale);
+        EXPECT_FLOAT_EQ(r.center().x, c.width / 2);
+    }
+}
+
+TEST_F(LayoutTest, AGridPlacesItsButtonsInTheLargestCellsThatFit) {
+    GameObject* panel = rect("Panel", canvas, {0, 0, 0}, {1, 1, 0}, {}, {0, 0, 0});
+    auto* grid = panel->addComponent<GridLayout>();
+    grid->maxCell = 100000;  // no limit here
+    grid->gap = 0;
+    GameObject* title = rect("Title", panel, {0.5f, 1, 0}, {0.5f, 1, 0}, {0, -50, 0}, {400, 100, 0});
+    std::vector<GameObject*> buttons;
+    for (int i = 0; i < 6; ++i) buttons.push_back(button(std::to_string(i + 1), panel, {}));
+    grid->cells = buttons;
+    GameObject* back = button("Back", panel, {0, -300, 0});  // a button outside the grid keeps its rect
+    struct Case {
+        const char* name;
+        float width, height;
+        int columns;
+        float cell;
+    } cases[] = {
+        {"tall: two columns of three", 500, 1000, 2, 250},
+        {"wide: three columns of two", 1200, 600, 3, 300},
+        {"very wide: one row", 1800, 300, 6, 300},
+    };
+    WidgetLayout layout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layoutWidgets(scene, c.width, c.height, layout);
+        std::vector<PixelRect> cells;
+        for (GameObject* b : buttons) {
+            PixelRect r;
+            ASSERT_TRUE(widgetRect(*b, c.width, c.height, r));
+            cells.push_back(r);
+            // The window's layout and the rect of one object agree.
+            auto item = std::find_if(layout.items.begin(), layout.items.end(),
+                                     [&](const WidgetItem& it) { return it.object == b; });
+            ASSERT_NE(item, layout.items.end());
+            expectRect(item->rect, r);
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_FLOAT_EQ(cells[i].width(), c.cell);
+            EXPECT_FLOAT_EQ(cells[i].height(), c.cell);
+            // In reading order: left to right, then down.
+            std::size_t column = i % std::size_t(c.columns), row = i / std::size_t(c.columns);
+            EXPECT_FLOAT_EQ(cells[i].x0, cells[row * std::size_t(c.columns)].x0 + float(column) * c.cell);
+            EXPECT_FLOAT_EQ(cells[i].y1, cells[column].y1 - float(row) * c.cell);
+            EXPECT_GE(cells[i].x0, -0.01f);
+            EXPECT_LE(cells[i].x1, c.width + 0.01f);
+            EXPECT_GE(cells[i].y0, -0.01f);
+            EXPECT_LE(cells[i].y1, c.height + 0.01f);
+        }
+        // A press in a cell reaches its button; the title keeps its own rect.
+        EXPECT_EQ(layout.buttonAt(cells[4].center()), buttons[4]);
+        PixelRect t;
+        ASSERT_TRUE(widgetRect(*title, c.width, c.height, t));
+        EXPECT_FLOAT_EQ(t.y1, c.height);
+        PixelRect b;
+        ASSERT_TRUE(widgetRect(*back, c.width, c.height, b));
+        EXPECT_FLOAT_EQ(b.width(), 200 * std::min(c.width / 1000, c.height / 2000));
+    }
+    // A hidden button leaves its cell to the next.
+    buttons[0]->setActive(false);
+    PixelRect second;
+    ASSERT_TRUE(widgetRect(*buttons[1], 500, 1000, second));
+    EXPECT_FLOAT_EQ(second.x0, 0);
+}
+
+}  // namespace

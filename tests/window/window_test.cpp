@@ -523,7 +523,7 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
     auto dir = std::filesystem::temp_directory_path() / ("tumble-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "input.txt") << "1 click Canvas/Panel/Go\n2 dump\n";
-    ProgramRun run = runProgram("--scene board --frames 3 --screenshot " + (dir / "shot.png").string() + " --input " +
+    ProgramRun run = runProgram("--scene board --size 360x640 --frames 3 --screenshot " + (dir / "shot.png").string() + " --input " +
                          (dir / "input.txt").string() + " --store " + (dir / "store.sqlite").string());
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("0 scene board\n"), std::string::npos) << run.out;
@@ -533,7 +533,8 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
     int w = 0, h = 0, n = 0;
     unsigned char* png = stbi_load((dir / "shot.png").string().c_str(), &w, &h, &n, 3);
     ASSERT_TRUE(png);
-    EXPECT_GT(h, w);
+    EXPECT_EQ(w, 360);
+    EXPECT_EQ(h, 640);
     Rgb corner{png[0], png[1], png[2]};
     Rgb centre;
     std::size_t mid = (std::size_t(h / 2) * std::size_t(w) + std::size_t(w / 2)) * 3;
@@ -583,6 +584,69 @@ TEST(WindowProgram, SigtermAndSigintEndTheRunCleanly) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(WindowProgram, AScriptedRunWithoutAStoreLeavesThePlayersProgressAlone) {
+    // Screenshots and replays are no play: without --store they must not write
+    // (or create) the player's progress file.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-nostore-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "1 click Canvas/Panel/Go\n";
+    std::string env = "XDG_DATA_HOME=" + (dir / "data").string();
+    for (const std::string& args : {"--screenshot " + (dir / "s.png").string(), "--input " + (dir / "input.txt").string()}) {
+        SCOPED_TRACE(args);
+        ProgramRun run = runProgram("--scene board --size 200x300 --frames 3 " + args, env);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "tumble")) << "a scripted run wrote the player's folder";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+std::string slurpFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(WindowProgram, TheWindowOpensAtItsSizeAndRemembersIt) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-size-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string store = " --store " + (dir / "store.sqlite").string();
+    auto shot = [&](const std::string& args, int& w, int& h) {
+        ProgramRun run = runProgram("--scene board --frames 2 --screenshot " + (dir / "s.png").string() + store + args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        int n = 0;
+        unsigned char* png = stbi_load((dir / "s.png").string().c_str(), &w, &h, &n, 3);
+        if (png) stbi_image_free(png);
+    };
+    int w = 0, h = 0;
+    shot("", w, h);
+    EXPECT_GT(w, h) << "the default window is landscape";
+    shot(" --size 801x333", w, h);
+    EXPECT_EQ(w, 801);
+    EXPECT_EQ(h, 333);
+
+    // Played (not scripted), the window keeps the size it was left at beside the store.
+    auto sizeFile = dir / "window-size.txt";
+    EXPECT_EQ(runProgram("--scene board --frames 2 --size 500x400" + store).code, 0);
+    EXPECT_EQ(slurpFile(sizeFile), "500x400\n");
+    EXPECT_EQ(runProgram("--scene board --frames 2" + store).code, 0);  // opens at 500x400 and keeps it
+    EXPECT_EQ(slurpFile(sizeFile), "500x400\n");
+    std::ofstream(sizeFile) << "not a size\n";
+    EXPECT_EQ(runProgram("--scene board --frames 2" + store).code, 0);  // a bad file: the default
+    EXPECT_NE(slurpFile(sizeFile), "not a size\n");
+    EXPECT_NE(slurpFile(sizeFile), "500x400\n");
+
+    for (const char* bad : {"800", "800x", "x600", "80x600", "800x600x2", "-800x600", "99999x600", "800X600"}) {
+        SCOPED_TRACE(bad);
+        ProgramRun run = runProgram(std::string("--scene board --frames 1 --size ") + bad + store);
+        EXPECT_EQ(run.code, kExitBadInput);
+        EXPECT_NE(run.err.find("--size '" + std::string(bad) + "'"), std::string::npos) << run.err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(WindowProgram, APlayedRunStepsSixtyGameFramesASecond) {
     // Whatever the display lets the loop do: 60 more frames take a second more.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
@@ -596,7 +660,9 @@ TEST(WindowProgram, APlayedRunStepsSixtyGameFramesASecond) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
     double one = timed(1), sixtyOne = timed(61);
-    EXPECT_GE(sixtyOne - one, 0.9);
+    // Not quite a second: the frames behind after a slow first frame (up to
+    // FramePacer::kMaxCatchUp) are caught up at once, and the two runs' start-ups differ.
+    EXPECT_GE(sixtyOne - one, 0.8);
     std::filesystem::remove_all(dir);
 }
 
@@ -605,6 +671,49 @@ TEST(WindowProgram, WithoutADisplayItSaysSoOnceAndExits1) {
     EXPECT_EQ(run.code, kExitFailure);
     EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The bounding box of the pixels that look like the framed board (red).
+PixelRect redBox(const Picture& pic) {
+    PixelRect box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            Rgb c = pic.at(float(x), float(y));
+            if (c[0] > 90 && c[0] > 2 * c[1] + 20 && c[0] > 2 * c[2] + 20) {
+                box = {std::min(box.x0, float(x)), std::min(box.y0, float(y)), std::max(box.x1, float(x + 1)),
+                       std::max(box.y1, float(y + 1))};
+            }
+        }
+    return box;
+}
+
+TEST(Window, AFramedCameraFitsItsBoardBetweenTheBarsAtAnyShape) {
+    Harness h;
+    OPEN_OR_SKIP(h, "framed");
+    for (auto [w, hh] : {std::pair{360, 640}, {800, 450}, {640, 480}, {500, 500}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hh));
+        SDL_SetWindowSize(h.window.sdlWindow(), w, hh);
+        h.frames(3);
+        Picture pic = grab(h.window);
+        PixelRect top = rectOf(h, "Canvas/Top"), bottom = rectOf(h, "Canvas/Bottom");
+        PixelRect board = redBox(pic);
+        ASSERT_LT(board.x0, board.x1) << "no board on screen";
+        // Inside the window and clear of the bars...
+        EXPECT_GE(board.x0, 1);
+        EXPECT_LE(board.x1, float(pic.width) - 1);
+        EXPECT_GE(board.y0, bottom.y1);
+        EXPECT_LE(board.y1, top.y0);
+        // ... and filling the space between them one way or the other.
+        float band = top.y0 - bottom.y1;
+        EXPECT_TRUE(board.width() > 0.8f * float(pic.width) || board.height() > 0.8f * band)
+            << board.width() << " x " << board.height() << " in " << pic.width << " x " << band;
+        // Centred across.
+        EXPECT_NEAR(board.center().x, float(pic.width) / 2, float(pic.width) * 0.03f);
+    }
 }
 
 }  // namespace

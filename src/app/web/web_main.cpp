@@ -1,0 +1,154 @@
+// The browser's entry point. The page (index.html) loads the data folder
+// (scenes, levels, font) into /data before main() runs; main() opens the
+// canvas and the same session a desktop run opens, for the game and scene
+// the page's address names (?game=paint&scene=Menu; without a game, the
+// first screen, as the desktop program starts), then hands the frame
+// loop to the browser: one call per animation frame.
+//
+// Game frames run at a steady 60 per second whatever the display's rate (a
+// 120 Hz phone draws every other call, a 50 Hz one now and then runs two
+// frames in one call), each with the fixed step of 1/60 s. The trace goes
+// to the browser's console, one event a line, as a headless run writes it,
+// but for debug rays and lines.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "app/session.h"
+#include "platform/web/web_window.h"
+#include "platform/widget_layout.h"
+
+namespace tumble {
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxFramesPerCall = 4;      // after a stall, catch up this much and drop the rest
+constexpr const char* kData = "/data";
+constexpr const char* kFont = "/data/fonts/DejaVuSans.ttf";
+
+EM_JS(char*, tumble_url_parameter, (const char* name), {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+EM_JS(void, tumble_page_ready, (), {
+    if (Module.onGameReady) Module.onGameReady();
+});
+
+// A page cannot close its own tab: quitting stops the game and the page says so.
+EM_JS(void, tumble_page_quit, (), {
+    if (Module.onGameQuit) Module.onGameQuit();
+});
+
+std::string urlParameter(const char* name, const std::string& fallback) {
+    char* v = tumble_url_parameter(name);
+    if (!v) return fallback;
+    std::string s = v;
+    std::free(v);
+    return s;
+}
+
+class ConsoleTrace : public TraceSink {
+public:
+    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
+        if (kind == "ray" || kind == "line") return;
+        std::printf("%lld %.*s %.*s\n", static_cast<long long>(frame), int(kind.size()), kind.data(),
+                    int(text.size()), text.data());
+    }
+};
+
+struct Page {
+    AppOptions options;
+    ConsoleTrace trace;
+    WebWindow window;
+    std::unique_ptr<Session> session;
+    double last = 0;  // ms
+    double owed = 0;  // s of game time not yet run
+};
+
+Page* page = nullptr;
+
+void animationFrame(void*) {
+    double now = emscripten_get_now();
+    page->owed += (now - page->last) / 1000.0;
+    page->last = now;
+    page->owed = std::min(page->owed, kMaxFramesPerCall * kStep);
+    Scene& scene = *page->session->scene;
+    int ran = 0;
+    // A frame is due once most of its time has passed, so display jitter
+    // around 60 Hz neither skips nor doubles frames.
+    while (page->owed > 0.75 * kStep && ran < kMaxFramesPerCall && !scene.quitRequested()) {
+        page->window.pollEvents(scene);
+        scene.setInput(page->window.input());
+        scene.frame(static_cast<float>(kStep));
+        page->owed -= kStep;
+        ++ran;
+    }
+    if (ran > 0) page->window.draw(scene);
+    if (scene.quitRequested()) {
+        emscripten_cancel_main_loop();
+        tumble_page_quit();
+    }
+}
+
+}  // namespace
+
+}  // namespace tumble
+
+// For tests and bug reports from the page (Module.ccall): the state dump a
+// headless `dump` writes, and where a widget is on the page, in CSS pixels
+// from the top-left ({"x":..,"y":..,"width":..,"height":..}, or "" when the
+// object is missing or off screen).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_dump() {
+    static std::string text;
+    if (!tumble::page || !tumble::page->session) return "";
+    text = tumble::page->session->scene->dump(&tumble::page->session->registry);
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_widget_rect(const char* path) {
+    using namespace tumble;
+    static std::string text;
+    text.clear();
+    if (!page || !page->session) return "";
+    const GameObject* object = page->session->scene->find(path);
+    PixelRect r;
+    float w = float(page->window.drawableWidth()), h = float(page->window.drawableHeight());
+    if (!object || !widgetRect(*object, w, h, r)) return "";
+    float k = page->window.pixelRatio();
+    text = "{\"x\":" + std::to_string(r.x0 / k) + ",\"y\":" + std::to_string((h - r.y1) / k) +
+           ",\"width\":" + std::to_string(r.width() / k) + ",\"height\":" + std::to_string(r.height() / k) + "}";
+    return text.c_str();
+}
+
+int main() {
+    using namespace tumble;
+    page = new Page;  // lives as long as the page: the browser owns the loop from here on
+    page->options.scene = urlParameter("scene", "");
+    page->options.game = urlParameter("game", "");
+    if (page->options.game.empty()) page->options.game = firstGame(kData, page->options.scene);
+    std::string error;
+    if (!page->window.open(kFont, error)) {
+        std::cerr << "tumble: " << error << '\n';
+        return kExitFailure;
+    }
+    page->session = std::make_unique<Session>();
+    if (int code = openSession(page->options, kData, &page->trace, std::cerr, *page->session); code != kExitOk)
+        return code;
+    tumble_page_ready();
+    page->last = emscripten_get_now() - kStep * 1000.0;
+    emscripten_set_main_loop_arg(animationFrame, nullptr, 0, false);
+    return kExitOk;
+}

@@ -1,0 +1,286 @@
+// The browser build in a real browser: serves build-web/ on 127.0.0.1,
+// opens it in headless Chromium (the system's, through puppeteer-core) at a
+// phone's viewport with touch, plays levels with touch swipes, reads the
+// game's trace from the console and its state from the page's dump, checks
+// that progress survives a reload and that the page loads offline once it
+// has loaded, and saves screenshots in build-web-screenshots/.
+//
+//   node --test tests/web/          (after scripts/build-web)
+// CHROMIUM=/path/to/chromium picks the browser (tests/web/chromium.mjs).
+
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './chromium.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.join(root, 'build-web');
+const shots = path.join(root, 'build-web-screenshots');
+const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+function serve(folder) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server, chromium, browser, base;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'tumble.wasm')), 'no build-web/: run scripts/build-web first');
+  fs.mkdirSync(shots, { recursive: true });
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}`;
+  chromium = await launch();
+  browser = chromium.browser;
+});
+
+after(async () => {
+  await chromium?.close();
+  server?.close();
+});
+
+// One page of the game: its console trace, its dump, and touch.
+class GamePage {
+  static async open(query) {
+    const g = new GamePage(await browser.newPage());
+    await g.page.setViewport(phone);
+    g.cdp = await g.page.createCDPSession();
+    g.page.on('console', (m) => g.lines.push(m.text()));
+    g.page.on('pageerror', (e) => g.lines.push('pageerror ' + e.message));
+    await g.load(`${base}/index.html?${query}`);
+    return g;
+  }
+  constructor(page) {
+    this.page = page;
+    this.lines = [];
+  }
+  async load(url) {
+    this.lines.length = 0;
+    await (url ? this.page.goto(url) : this.page.reload());
+    await this.waitFor(/^\d+ scene /);
+  }
+  count(re) { return this.lines.filter((l) => re.test(l)).length; }
+  async waitFor(re, { after = 0, timeout = 30000 } = {}) {
+    const end = Date.now() + timeout;
+    while (this.count(re) <= after) {
+      const broken = this.lines.find((l) => l.startsWith('pageerror '));
+      if (broken) throw new Error(broken);
+      if (Date.now() > end) throw new Error(`no ${re} in the trace; last lines:\n${this.lines.slice(-15).join('\n')}`);
+      await new Promise((r) => setTimeout(r, 25));
+    }
+  }
+  async dump() {
+    const text = await this.page.evaluate(() => Module.ccall('tumble_dump', 'string', [], []));
+    return JSON.parse(text);
+  }
+  async shown(objectPath) {
+    const o = (await this.dump()).objects[objectPath];
+    return Boolean(o && o.activeInHierarchy);
+  }
+  async until(what, check, timeout = 15000) {
+    const end = Date.now() + timeout;
+    while (!(await check())) {
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  async rect(objectPath) {
+    const text = await this.page.evaluate((p) => Module.ccall('tumble_widget_rect', 'string', ['string'], [p]),
+                                          objectPath);
+    assert.ok(text, `no widget on screen at ${objectPath}`);
+    return JSON.parse(text);
+  }
+  async touch(type, points) {
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p) => ({ ...p, id: 1 })) });
+  }
+  async tap(objectPath) {
+    const r = await this.rect(objectPath);
+    const p = { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    await this.touch('touchStart', [p]);
+    await new Promise((r) => setTimeout(r, 60));
+    await this.touch('touchEnd', []);
+  }
+  // A finger stroke from the screen's middle, `dx`, `dy` CSS pixels long (y down).
+  async swipe(dx, dy) {
+    const x = phone.width / 2, y = phone.height / 2;
+    await this.touch('touchStart', [{ x, y }]);
+    for (let i = 1; i <= 5; i++) {
+      await new Promise((r) => setTimeout(r, 16));
+      await this.touch('touchMove', [{ x: x + (dx * i) / 5, y: y + (dy * i) / 5 }]);
+    }
+    await this.touch('touchEnd', []);
+  }
+  async screenshot(name) {
+    await this.page.screenshot({ path: path.join(shots, name) });
+  }
+}
+
+// The shortest solution of a board, from the WebAssembly command line.
+function solution(board) {
+  const out = execFileSync(process.execPath, ['--no-experimental-fetch', path.join(root, 'build-wasm', 'tumble.js'),
+                                              'solve', board], { cwd: root, encoding: 'utf8' });
+  return out.split('\n')[0].trim().split(/\s+/);
+}
+
+const strokes = { U: [0, -140], D: [0, 140], L: [-140, 0], R: [140, 0] };
+
+test('block: level 1 played with touch swipes is won, and the unlock survives a reload', { timeout: 180000 },
+     async () => {
+  const g = await GamePage.open('game=block');
+  await g.screenshot('block-menu.png');
+  const sound = () => g.page.evaluate(() => Module.SDL2?.audioContext?.state);
+  assert.equal(await sound(), 'suspended', 'no sound before the player touches the page');
+  await g.tap('Canvas/Menu/Play');
+  await g.until('the sound to start with the first tap', async () => (await sound()) === 'running');
+  await g.until('the level selection', () => g.shown('Canvas/LevelSelection'));
+  await g.tap('Canvas/LevelSelection/1');
+  await g.until('level 1', () => g.shown('Canvas/InGame'));
+
+  // Each roll ends with its sound: the swipe's, or the win's for the last.
+  const rollEnd = /^\d+ sound (swipe|complete)$/;
+  const moves = solution('levels/block/01.txt');
+  for (const [i, m] of moves.entries()) {
+    const rolls = g.count(rollEnd);
+    await g.swipe(...strokes[m]);
+    await g.waitFor(rollEnd, { after: rolls, timeout: 5000 });
+    if (i === 1) await g.screenshot('block-level-1.png');
+  }
+  await g.waitFor(/^\d+ sound complete$/);
+  await g.until('the level-complete panel', () => g.shown('Canvas/LevelComplete'));
+  await new Promise((r) => setTimeout(r, 400));  // the panel's fade-in
+  await g.screenshot('block-level-complete.png');
+  assert.equal((await g.dump()).store['2'], '1', 'level 2 unlocked');
+
+  await g.load();
+  assert.equal((await g.dump()).store['2'], '1', 'the unlock read back after the reload');
+  await g.tap('Canvas/Menu/Play');
+  await g.until('the level selection', () => g.shown('Canvas/LevelSelection'));
+  await g.tap('Canvas/LevelSelection/2');
+  await g.until('level 2, unlocked before the reload', () => g.shown('2'));
+  await g.page.close();
+});
+
+test('paint: level 1 played with touch swipes is won, and the level counter survives a reload', { timeout: 120000 },
+     async () => {
+  const g = await GamePage.open('game=paint');
+  await g.screenshot('paint-menu.png');
+  await g.tap('Canvas/Play');
+  await g.waitFor(/^\d+ scene Level1$/);
+  const strokes = { W: [0, -140], A: [-140, 0], S: [0, 140], D: [140, 0] };
+  const swipeLogged = /^\d+ log (left|right|up|down) swipe here\.\.\.$/;
+  const moves = solution('levels/paint/01.txt');
+  for (const [i, m] of moves.entries()) {
+    const before = g.count(swipeLogged);
+    await g.swipe(...strokes[m]);
+    await g.waitFor(swipeLogged, { after: before, timeout: 5000 });
+    await new Promise((r) => setTimeout(r, 400));  // the step takes 0.2 s; a swipe during it is ignored
+    if (i === 0) await g.screenshot('paint-level-1.png');
+  }
+  await g.waitFor(/^\d+ ad interstitial$/);
+  await g.until('the win screen', () => g.shown('Canvas/GameWin'));
+  await new Promise((r) => setTimeout(r, 400));  // the panel's fade-in
+  await g.screenshot('paint-win.png');
+  assert.equal((await g.dump()).store.Level, 2);
+
+  await g.load();
+  const menu = await g.dump();
+  assert.equal(menu.store.Level, 2, 'the counter read back after the reload');
+  const label = menu.objects['Canvas/Level'].components.find((c) => c.type === 'Text');
+  assert.equal(label.text, 'LEVEL 2');
+  await g.tap('Canvas/Play');
+  await g.waitFor(/^\d+ scene Level2$/);
+  await g.page.close();
+});
+
+test('classic: course 1 played with finger drags reaches its end marker', { timeout: 120000 }, async () => {
+  const g = await GamePage.open('game=classic');
+  await g.tap('Canvas/Start/Button');
+  await g.until('the continue panel', () => g.shown('Canvas/Start/Continue/Button'));
+  await g.tap('Canvas/Start/Continue/Button');
+  await g.until('course 1', () => g.shown('Level1'));
+  const course = fs.readFileSync(path.join(root, 'levels', 'classic', 'courses.txt'), 'utf8')
+    .split('\n').map((l) => l.replace(/#.*/, '').trim().split(/\s+/)).find((w) => w[0] === '1');
+  const drags = { R: [120, 0], L: [-120, 0], F: [0, -120], B: [0, 120] };
+  for (const [i, d] of [...course[1]].entries()) {
+    await g.swipe(...drags[d]);
+    await new Promise((r) => setTimeout(r, 1300));  // one roll takes a second
+    if (i === 1) await g.screenshot('classic-course-1.png');
+  }
+  await g.waitFor(/^\d+ log Completed$/);
+  await g.until('the next-level panel', () => g.shown('Canvas/NextLevel'));
+  assert.equal(g.count(/fell off the course/), 0);
+  await new Promise((r) => setTimeout(r, 400));
+  await g.screenshot('classic-completed.png');
+  await g.page.close();
+});
+
+test('without a game the page opens the first screen', { timeout: 60000 }, async () => {
+  const g = await GamePage.open('');
+  assert.equal(g.count(/^0 scene hub$/), 1, g.lines.join('\n'));
+  await g.screenshot('hub.png');
+  // Quit, confirmed, stops the game (a page cannot close its tab); the page says so.
+  await g.tap('Canvas/Hub/Quit');
+  await g.until('the quit confirmation', () => g.shown('Canvas/Quit'));
+  await g.tap('Canvas/Quit/Quit');
+  await g.until('the page to say the game stopped', () =>
+    g.page.evaluate(() => document.getElementById('status').textContent.includes('You left the game')));
+  await g.page.close();
+});
+
+test('a game the data does not have is named on the page, not a blank screen', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  await page.goto(`${base}/index.html?game=nosuchgame`);
+  await page.waitForFunction(() => document.getElementById('problem').style.display === 'block', { timeout: 30000 });
+  const text = await page.evaluate(() => document.getElementById('problem').textContent);
+  assert.match(text, /nosuchgame/);
+  await page.close();
+});
+
+test('the page loads and plays offline once it has loaded', { timeout: 60000 }, async () => {
+  const g = await GamePage.open('game=block');
+  await g.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  await g.page.setOfflineMode(true);
+  await g.load();
+  await g.tap('Canvas/Menu/Play');
+  await g.until('the level selection, offline', () => g.shown('Canvas/LevelSelection'));
+  await g.page.setOfflineMode(false);
+  await g.page.close();
+});
+
+test('the canvas fills the screen at its pixel density, in portrait and in landscape', { timeout: 60000 }, async () => {
+  const g = await GamePage.open('game=block');
+  assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none',
+               'the loading screen goes once the game runs');
+  for (const [w, h] of [[phone.width, phone.height], [phone.height, phone.width]]) {
+    await g.page.setViewport({ ...phone, width: w, height: h });
+    await g.until(`a ${w} x ${h} canvas`, () => g.page.evaluate((w, h) => {
+      const c = document.getElementById('canvas');
+      return c.width === w * 2 && c.height === h * 2 && c.clientWidth === w && c.clientHeight === h;
+    }, w, h));
+    // The menu's button stays on the screen whatever the shape.
+    const r = await g.rect('Canvas/Menu/Play');
+    assert.ok(r.x >= 0 && r.y >= 0 && r.x + r.width <= w && r.y + r.height <= h, JSON.stringify(r));
+  }
+  await g.screenshot('block-landscape.png');
+  await g.page.close();
+});
