@@ -100,6 +100,17 @@ class GamePage {
       await new Promise((r) => setTimeout(r, 50));
     }
   }
+  // The fields of the first component of `type` on an active object whose
+  // path holds `name` (objects move under others as they roll).
+  async fields(name, type) {
+    const objects = (await this.dump()).objects;
+    for (const [at, o] of Object.entries(objects)) {
+      if (!at.split('/').includes(name) || !o.activeInHierarchy) continue;
+      const c = o.components.find((x) => x.type === type);
+      if (c) return c;
+    }
+    assert.fail(`no active ${type} on ${name}`);
+  }
   async rect(objectPath) {
     const text = await this.page.evaluate((p) => Module.ccall('tumble_widget_rect', 'string', ['string'], [p]),
                                           objectPath);
@@ -185,11 +196,17 @@ test('paint: level 1 played with touch swipes is won, and the level counter surv
   const strokes = { W: [0, -140], A: [-140, 0], S: [0, 140], D: [140, 0] };
   const swipeLogged = /^\d+ log (left|right|up|down) swipe here\.\.\.$/;
   const moves = solution('levels/paint/01.txt');
+  const cubes = () => g.fields('Cubes', 'GridCubes');
   for (const [i, m] of moves.entries()) {
     const before = g.count(swipeLogged);
+    const steps = (await cubes()).moveCount;
     await g.swipe(...strokes[m]);
     await g.waitFor(swipeLogged, { after: before, timeout: 5000 });
-    await new Promise((r) => setTimeout(r, 400));  // the step takes 0.2 s; a swipe during it is ignored
+    // A swipe while the cubes move is ignored: the next waits for this step's end.
+    await g.until(`step ${i + 1} done`, async () => {
+      const c = await cubes();
+      return c.moveCount === steps + 1 && !c.busy;
+    });
     if (i === 0) await g.screenshot('paint-level-1.png');
   }
   await g.waitFor(/^\d+ ad interstitial$/);
@@ -217,9 +234,12 @@ test('classic: course 1 played with finger drags reaches its end marker', { time
   const course = fs.readFileSync(path.join(root, 'levels', 'classic', 'courses.txt'), 'utf8')
     .split('\n').map((l) => l.replace(/#.*/, '').trim().split(/\s+/)).find((w) => w[0] === '1');
   const drags = { R: [120, 0], L: [-120, 0], F: [0, -120], B: [0, 120] };
+  const moving = async () => (await g.fields('Block1', 'PlayerMovement')).isMoving;
   for (const [i, d] of [...course[1]].entries()) {
     await g.swipe(...drags[d]);
-    await new Promise((r) => setTimeout(r, 1300));  // one roll takes a second
+    // A roll takes a second; a drag during it starts nothing, so wait for its end.
+    await g.until(`roll ${i + 1} to start`, moving);
+    await g.until(`roll ${i + 1} to end`, async () => !(await moving()));
     if (i === 1) await g.screenshot('classic-course-1.png');
   }
   await g.waitFor(/^\d+ log Completed$/);
