@@ -7,7 +7,8 @@
 //  - then every cube tries one step in lockstep (runtime/cube_movement.h);
 //    a swipe that moves no cube is no move;
 //  - a cube that moved eats the paint of the cell it came to.
-// A state is the cubes' cells and the paint left as a 64-bit set.
+// A state is the cubes' cells and the paint left as a 64-bit set; the search
+// keeps it packed in two words.
 
 #include <cstdint>
 #include <string>
@@ -31,12 +32,17 @@ bool step(const paint::Board& b, const State& from, Move move, State& to);
 
 struct Solution {
     bool found = false;
+    bool tooLarge = false;  // the search stopped at its state budget, undecided
     std::vector<Move> moves;
     std::size_t statesExplored = 0;
 };
 
-// The shortest sequence of swipes that eats all the paint (ties broken by W, A, S, D).
-Solution solve(const paint::Board& b);
+// About 24 bytes a state plus the set's share: half a gigabyte at most.
+inline constexpr std::size_t kMaxStates = 16'000'000;
+
+// A shortest sequence of swipes that eats all the paint, looking at no more
+// than `maxStates` states.
+Solution solve(const paint::Board& b, std::size_t maxStates = kMaxStates);
 
 char moveLetter(Move m);  // 'W', 'A', 'S', 'D'
 std::string movesText(const std::vector<Move>& moves);
