@@ -297,22 +297,27 @@ Solution solve(const Board& b, std::size_t maxStates) {
         bool done;
     };
     std::vector<Node> nodes;
-    // The states seen, as an open-addressing set of node numbers + 1.
-    std::vector<std::uint32_t> table(1 << 12, 0);
+    // The states seen, as an open-addressing set: node number + 1 in the low
+    // half of an entry, the hash's high half above it, so that probing past
+    // other states seldom has to look at their nodes.
+    std::vector<std::uint64_t> table(1 << 12, 0);
     auto hashOf = [](std::uint64_t paint, std::uint32_t packed) { return mix(paint ^ mix(packed)); };
-    auto find = [&](std::uint64_t paint, std::uint32_t packed) -> std::uint32_t& {
-        for (std::size_t i = hashOf(paint, packed) & (table.size() - 1);; i = (i + 1) & (table.size() - 1)) {
-            const std::uint32_t at = table[i];
+    auto find = [&](std::uint64_t paint, std::uint32_t packed) -> std::uint64_t& {
+        const std::uint64_t h = hashOf(paint, packed);
+        const std::uint64_t tag = h & ~std::uint64_t{0xffffffff};
+        for (std::size_t i = h & (table.size() - 1);; i = (i + 1) & (table.size() - 1)) {
+            const std::uint64_t at = table[i];
             if (!at) return table[i];
-            const Node& n = nodes[at - 1];
+            if ((at & ~std::uint64_t{0xffffffff}) != tag) continue;
+            const Node& n = nodes[(at & 0xffffffff) - 1];
             if (n.paint == paint && n.cubes == packed) return table[i];
         }
     };
     auto grow = [&] {
-        std::vector<std::uint32_t> bigger(table.size() * 2, 0);
-        for (std::uint32_t at : table) {
+        std::vector<std::uint64_t> bigger(table.size() * 2, 0);
+        for (std::uint64_t at : table) {
             if (!at) continue;
-            const Node& n = nodes[at - 1];
+            const Node& n = nodes[(at & 0xffffffff) - 1];
             std::size_t i = hashOf(n.paint, n.cubes) & (bigger.size() - 1);
             while (bigger[i]) i = (i + 1) & (bigger.size() - 1);
             bigger[i] = at;
@@ -345,7 +350,7 @@ Solution solve(const Board& b, std::size_t maxStates) {
     const int h0 = bound(first.paint, startCubes, 0);
     if (h0 >= Bound::kDead) return out;
     nodes.push_back({first.paint, startCubes, kNone, 0, static_cast<std::uint16_t>(h0), 0, false});
-    find(first.paint, startCubes) = 1;
+    find(first.paint, startCubes) = (hashOf(first.paint, startCubes) & ~std::uint64_t{0xffffffff}) | 1;
     enqueue(0);
 
     for (std::size_t f = 0; f < buckets.size(); ++f) {
@@ -365,14 +370,15 @@ Solution solve(const Board& b, std::size_t maxStates) {
                 if (r.cubes == kNone) continue;
                 const std::uint64_t paint = at.paint & ~r.eats;
                 const std::uint16_t g = static_cast<std::uint16_t>(at.g + 1);
-                std::uint32_t& slot = find(paint, r.cubes);
+                std::uint64_t& slot = find(paint, r.cubes);
                 if (slot) {
-                    Node& seen = nodes[slot - 1];
+                    const std::uint32_t known = static_cast<std::uint32_t>(slot & 0xffffffff) - 1;
+                    Node& seen = nodes[known];
                     if (seen.done || seen.g <= g) continue;
                     seen.g = g;
                     seen.parent = index;
                     seen.move = static_cast<std::uint8_t>(m);
-                    enqueue(slot - 1);
+                    enqueue(known);
                     continue;
                 }
                 const int h = bound(paint, r.cubes, at.h - 1);
@@ -383,11 +389,12 @@ Solution solve(const Board& b, std::size_t maxStates) {
                     return out;
                 }
                 nodes.push_back({paint, r.cubes, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(m), false});
-                slot = static_cast<std::uint32_t>(nodes.size());
+                const std::uint32_t added = static_cast<std::uint32_t>(nodes.size() - 1);
+                slot = (hashOf(paint, r.cubes) & ~std::uint64_t{0xffffffff}) | (added + 1);
                 // A goal's bound is 0 and its parent's at most 1, so nothing
                 // left in the queue can lead to a shorter one.
-                if (paint == 0) return finish(slot - 1);
-                enqueue(slot - 1);
+                if (paint == 0) return finish(added);
+                enqueue(added);
                 if (nodes.size() * 2 > table.size()) grow();
             }
         }
