@@ -138,20 +138,43 @@ public:
 
     Steps(const Board& b, const Tables& t, int cubes) : b_(b), t_(t), n_(cubes) { grow(1024); }
 
-    const Result* from(std::uint32_t cubes) {
+    // The packing's entry; valid until the next call.
+    std::size_t at(std::uint32_t cubes) {
         std::size_t i = mix(cubes) & (keys_.size() - 1);
         while (keys_[i] != kNone) {
-            if (keys_[i] == cubes) return &results_[i * 4];
+            if (keys_[i] == cubes) return i;
             i = (i + 1) & (keys_.size() - 1);
         }
         if ((used_ + 1) * 2 > keys_.size()) {
             grow(keys_.size() * 2);
-            return from(cubes);
+            return at(cubes);
         }
         keys_[i] = cubes;
         ++used_;
         work(cubes, &results_[i * 4]);
-        return &results_[i * 4];
+        return i;
+    }
+    const Result* results(std::size_t entry) const { return &results_[entry * 4]; }
+
+    // A few states lately reached with the cubes of an entry: a state with
+    // the same cubes, no less paint left and no fewer swipes than one of
+    // them can be dropped, as every way on from it works from that one too.
+    static constexpr int kRecent = 16;
+    struct Seen {
+        std::uint64_t paint = ~std::uint64_t{0};
+        int g = 1 << 30;
+    };
+    bool dominated(std::size_t entry, std::uint64_t paint, int g) const {
+        for (int k = 0; k < kRecent; ++k) {
+            const Seen& s = recent_[entry * kRecent + static_cast<std::size_t>(k)];
+            if (s.g <= g && (s.paint & ~paint) == 0) return true;
+        }
+        return false;
+    }
+    void remember(std::size_t entry, std::uint64_t paint, int g) {
+        std::uint8_t& next = nextRecent_[entry];
+        recent_[entry * kRecent + next] = {paint, g};
+        next = static_cast<std::uint8_t>((next + 1) % kRecent);
     }
 
 private:
@@ -181,15 +204,21 @@ private:
     void grow(std::size_t size) {
         std::vector<std::uint32_t> keys(size, kNone);
         std::vector<Result> results(size * 4);
+        std::vector<Seen> recent(size * kRecent);
+        std::vector<std::uint8_t> nextRecent(size, 0);
         for (std::size_t i = 0; i < keys_.size(); ++i) {
             if (keys_[i] == kNone) continue;
             std::size_t j = mix(keys_[i]) & (size - 1);
             while (keys[j] != kNone) j = (j + 1) & (size - 1);
             keys[j] = keys_[i];
             std::copy_n(&results_[i * 4], 4, &results[j * 4]);
+            std::copy_n(&recent_[i * kRecent], kRecent, &recent[j * kRecent]);
+            nextRecent[j] = nextRecent_[i];
         }
         keys_.swap(keys);
         results_.swap(results);
+        recent_.swap(recent);
+        nextRecent_.swap(nextRecent);
     }
 
     const Board& b_;
@@ -198,6 +227,8 @@ private:
     std::size_t used_ = 0;
     std::vector<std::uint32_t> keys_;
     std::vector<Result> results_;
+    std::vector<Seen> recent_;
+    std::vector<std::uint8_t> nextRecent_;
 };
 
 // A lower bound on the swipes still needed. In h swipes a cube d steps from
@@ -364,12 +395,15 @@ Solution solve(const Board& b, std::size_t maxStates) {
             node.done = true;
             const Node at = node;
             if (at.paint == 0) return finish(index);
-            const Steps::Result* next = steps.from(at.cubes);
+            Steps::Result next[4];
+            std::copy_n(steps.results(steps.at(at.cubes)), 4, next);
             for (Move m : kMoves) {
                 const Steps::Result& r = next[static_cast<int>(m)];
                 if (r.cubes == kNone) continue;
                 const std::uint64_t paint = at.paint & ~r.eats;
                 const std::uint16_t g = static_cast<std::uint16_t>(at.g + 1);
+                const std::size_t entry = steps.at(r.cubes);
+                if (steps.dominated(entry, paint, g)) continue;
                 std::uint64_t& slot = find(paint, r.cubes);
                 if (slot) {
                     const std::uint32_t known = static_cast<std::uint32_t>(slot & 0xffffffff) - 1;
@@ -389,6 +423,7 @@ Solution solve(const Board& b, std::size_t maxStates) {
                     return out;
                 }
                 nodes.push_back({paint, r.cubes, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(m), false});
+                steps.remember(entry, paint, g);
                 const std::uint32_t added = static_cast<std::uint32_t>(nodes.size() - 1);
                 slot = (hashOf(paint, r.cubes) & ~std::uint64_t{0xffffffff}) | (added + 1);
                 // A goal's bound is 0 and its parent's at most 1, so nothing

@@ -1,5 +1,5 @@
 #pragma once
-// The paint-board solver: a breadth-first search over where the cubes stand
+// The paint-board solver: a shortest-path (A*) search over where the cubes stand
 // and which paint is left, playing each swipe the way the game does:
 //  - the wall test first: a wall in the next cell along the swipe from cube
 //    1 stops the whole swipe, and so does one in the cell after it while
@@ -37,8 +37,8 @@ struct Solution {
     std::size_t statesExplored = 0;
 };
 
-// About 24 bytes a state plus the set's share: half a gigabyte at most.
-inline constexpr std::size_t kMaxStates = 16'000'000;
+// About 40 bytes a state with the set's share: some 400 MB at most.
+inline constexpr std::size_t kMaxStates = 10'000'000;
 
 // A shortest sequence of swipes that eats all the paint, looking at no more
 // than `maxStates` states.

@@ -135,6 +135,10 @@ TEST(PaintSolver, FindsShortestSolutionsThatEatAllThePaint) {
         "paint:\n3oo2\no..o\noo1o\n",
         "paint:\nXXXXXX\nX2ooXX\nXoHo3X\nXX1ooX\nXXXXXX\n",
         "paint:\n.o.o.\n1ooo2\n.o3o.\n",
+        // Boards where dropping a state for one reached a swipe later with
+        // less paint left loses the shortest solution.
+        "paint:\noXHo_\n1o2oo\n.oHo.\n",
+        "paint:\n2.oH_o\noo._.o\n.oXXoo\noo1_3o\n",
     };
     for (const char* text : boards) {
         SCOPED_TRACE(text);
