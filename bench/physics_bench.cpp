@@ -24,7 +24,7 @@ void BM_PhysicsStepBoard(benchmark::State& state) {
         // step, the step's contacts.
         w.step();
     }
-    state.counters["pairs"] = double(w.scene.contacts().pairs());
+    state.counters["pairs"] = double(w.scene->contacts().pairs());
 }
 BENCHMARK(BM_PhysicsStepBoard);
 

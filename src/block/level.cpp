@@ -20,7 +20,7 @@ const TypeInfo& Level::typeInfo() {
 }
 
 void Level::awake() {
-    instance = this;
+    publish(instance);
     GettingAllTitles();
 }
 

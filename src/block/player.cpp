@@ -85,7 +85,7 @@ const TypeInfo& Player::typeInfo() {
     return info;
 }
 
-void Player::awake() { instance = this; }
+void Player::awake() { publish(instance); }
 
 void Player::start() {
     GameObject& block = gameObject();

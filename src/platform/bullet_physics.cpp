@@ -27,9 +27,9 @@
 // with what the world last saw at the same moment. A frame then costs what
 // moved and what is live, not everything loaded.
 //
-// Rays use the query broadphase for candidates and exact slab and sphere
-// tests, so distances are exact and a collider holding the origin (on its
-// surface counts) is skipped.
+// Rays use the query broadphase for candidates and the exact shapes
+// (WorldShape::rayDistance), so distances are exact and a collider holding
+// the origin (on its surface counts) is skipped.
 
 #include "platform/bullet_physics.h"
 
@@ -67,7 +67,6 @@ btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat fromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.normalized(); }
-Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 btTransform toBt(Vec3 position, Quat rotation) { return btTransform(toBt(rotation), toBt(position)); }
 
 // A collider's shape fields as plain values. Compared bitwise, so a NaN
@@ -102,11 +101,7 @@ struct BulletPhysics::Impl {
         Fields fields;  // as last seen
         std::uint64_t poseVersion = 0;
 
-        // Exact world shape.
-        Vec3 worldCenter;
-        Quat worldRotation;
-        Vec3 halfExtents;       // boxes
-        float worldRadius = 0;  // spheres
+        WorldShape shape;  // exact, in world space
         std::uint64_t shapeVersion = 0;  // bumps when the shapes are rebuilt
         std::uint64_t geometry = 0;      // bumps when the world shape or pose changes
 
@@ -183,7 +178,7 @@ struct BulletPhysics::Impl {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             auto* e = static_cast<Entry*>(object->getUserPointer());
-            std::optional<float> t = intersect(*e, origin, direction);
+            std::optional<float> t = e->shape.rayDistance(origin, direction);
             if (!t || *t > reach) return true;
             if (!hit || *t < best || (*t == best && e->id < hit->id)) {
                 best = *t;
@@ -274,10 +269,10 @@ struct BulletPhysics::Impl {
         if (e.queryShape) retired.push_back(std::move(e.queryShape));
         constexpr float inflate = kTouchSlack / 2;
         if (e.sphere) {
-            e.exactShape = std::make_unique<btSphereShape>(std::max(e.worldRadius, kMinExtent));
-            e.queryShape = std::make_unique<btSphereShape>(std::max(e.worldRadius, kMinExtent) + inflate);
+            e.exactShape = std::make_unique<btSphereShape>(std::max(e.shape.radius, kMinExtent));
+            e.queryShape = std::make_unique<btSphereShape>(std::max(e.shape.radius, kMinExtent) + inflate);
         } else {
-            Vec3 h = e.halfExtents;
+            Vec3 h = e.shape.halfExtents;
             btVector3 exact(std::max(h.x, kMinExtent), std::max(h.y, kMinExtent), std::max(h.z, kMinExtent));
             e.exactShape = std::make_unique<btBoxShape>(exact);
             e.queryShape = std::make_unique<btBoxShape>(exact + btVector3(inflate, inflate, inflate));
@@ -329,17 +324,11 @@ struct BulletPhysics::Impl {
         e.fields = fields;
         ++changes;
 
-        e.worldCenter = w.position + w.rotation * Vec3::scale(w.scale, fields.center);
-        e.worldRotation = w.rotation;
-        Vec3 s = absolute(w.scale);
-        Vec3 half = absolute(Vec3::scale(fields.size, s)) * 0.5f;
-        float worldRadius = std::fabs(fields.radius) * std::max({s.x, s.y, s.z});
-        if (!e.queryShape || !(half == e.halfExtents) || worldRadius != e.worldRadius) {
-            e.halfExtents = half;
-            e.worldRadius = worldRadius;
-            rebuildShapes(e);
-        }
-        e.queryObject.setWorldTransform(toBt(e.worldCenter, e.worldRotation));
+        WorldShape shape = WorldShape::of(fields.center, fields.size, fields.radius, e.sphere != nullptr, w);
+        bool resized = !e.queryShape || !(shape.halfExtents == e.shape.halfExtents) || shape.radius != e.shape.radius;
+        e.shape = shape;
+        if (resized) rebuildShapes(e);
+        e.queryObject.setWorldTransform(toBt(e.shape.center, e.shape.rotation));
         if (e.inQuery) {
             query.updateSingleAabb(&e.queryObject);
         } else {
@@ -394,7 +383,7 @@ struct BulletPhysics::Impl {
             e.staticObject->setUserPointer(&e);
         }
         if (e.inDynamics && e.staticGeometry == e.geometry) return;
-        e.staticObject->setWorldTransform(toBt(e.worldCenter, e.worldRotation));
+        e.staticObject->setWorldTransform(toBt(e.shape.center, e.shape.rotation));
         if (e.inDynamics) {
             dynamics.updateSingleAabb(e.staticObject.get());
         } else {
@@ -411,7 +400,7 @@ struct BulletPhysics::Impl {
         const Pose& b = e.body->component->gameObject().worldPose();
         Quat inverse = b.rotation.inverse();
         e.body->building.push_back(
-            {e.id, inverse * (e.worldCenter - b.position), inverse * e.worldRotation, e.shapeVersion});
+            {e.id, inverse * (e.shape.center - b.position), inverse * e.shape.rotation, e.shapeVersion});
     }
 
     void rebuildBody(Body& b, bool kinematic) {
@@ -601,40 +590,6 @@ struct BulletPhysics::Impl {
     }
 
     // --- rays ------------------------------------------------------------------------
-
-    // Distance along the unit `direction` to the collider's surface; none when
-    // it is missed or holds the origin.
-    static std::optional<float> intersect(const Entry& e, Vec3 origin, Vec3 direction) {
-        if (e.sphere) {
-            Vec3 oc = origin - e.worldCenter;
-            float c = Vec3::dot(oc, oc) - e.worldRadius * e.worldRadius;
-            if (c <= 0) return std::nullopt;
-            float b = Vec3::dot(oc, direction);
-            float disc = b * b - c;
-            if (disc < 0 || b > 0) return std::nullopt;
-            return -b - std::sqrt(disc);
-        }
-        Quat inverse = e.worldRotation.inverse();
-        Vec3 o = inverse * (origin - e.worldCenter);
-        Vec3 d = inverse * direction;
-        const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
-        const float ha[3] = {e.halfExtents.x, e.halfExtents.y, e.halfExtents.z};
-        if (std::fabs(o.x) <= ha[0] && std::fabs(o.y) <= ha[1] && std::fabs(o.z) <= ha[2]) return std::nullopt;
-        float near = 0, far = std::numeric_limits<float>::infinity();
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(da[i]) < 1e-12f) {
-                if (std::fabs(oa[i]) > ha[i]) return std::nullopt;
-                continue;
-            }
-            float t1 = (-ha[i] - oa[i]) / da[i];
-            float t2 = (ha[i] - oa[i]) / da[i];
-            if (t1 > t2) std::swap(t1, t2);
-            near = std::max(near, t1);
-            far = std::min(far, t2);
-            if (near > far) return std::nullopt;
-        }
-        return near;
-    }
 
     std::optional<RayHit> cast(Vec3 origin, Vec3 direction, float reach) {
         Vec3 d = direction.normalized();

@@ -95,13 +95,12 @@ uniform float uAmbient;
 uniform vec3 uCameraPosition;
 out vec4 fragColor;
 
-// Four hardware-compared (2 x 2 filtered) taps: a soft edge a few texels wide.
+// Two hardware-compared (2 x 2 filtered) taps apart: a soft edge a few texels wide.
 float visible(sampler2DShadow map, vec4 lp, float texel, float bias) {
     vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
     float z = p.z - bias;
     float s = 1.2 * texel;
-    return 0.25 * (texture(map, vec3(p.x - s, p.y - s, z)) + texture(map, vec3(p.x + s, p.y - s, z)) +
-                   texture(map, vec3(p.x - s, p.y + s, z)) + texture(map, vec3(p.x + s, p.y + s, z)));
+    return 0.5 * (texture(map, vec3(p.x - s, p.y - s * 0.5, z)) + texture(map, vec3(p.x + s, p.y + s * 0.5, z)));
 }
 
 float box2(vec2 p, vec2 b) {
@@ -168,8 +167,9 @@ void main() {
     // A soft fill from the viewer, so faces turned from the light keep their colour.
     float fill = 0.1 * max(dot(n, normalize(uCameraPosition - vWorld)), 0.0);
     if (vExtent.w < 0.5) {
+#ifdef SYMBOLS
         // The symbol of a marked tile, on its top face.
-        if (mark >= 2 && mark <= 11 && vLocal.y > 0.49 && n.y > 0.5) {
+        if (vLocal.y > 0.49 && n.y > 0.5) {
             float d = symbol(mark, vStyle.z, vLocal.xz);
             float w = max(fwidth(d), 1e-4);
             float ink = 1.0 - smoothstep(-w, w, d);
@@ -177,6 +177,7 @@ void main() {
             vec3 inkColor = lum > 0.5 ? base * 0.3 : mix(base, vec3(1.0), 0.85);
             base = mix(base, inkColor, ink);
         }
+#endif
         if (mark == 13) base *= fract(dot(vWorld, vec3(2.5))) < 0.5 ? 0.62 : 1.0;  // wall: stripes
     }
     vec3 color = base * (uAmbient * sky + fill + uLightColor * lit) * side;
@@ -218,7 +219,7 @@ void main() {}
 const char* kSkyVertex = R"(
 out vec2 vScreen;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = )" TUMBLE_FULL_SCREEN_CORNER R"(;
     vScreen = p;
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -339,6 +340,8 @@ GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::init(std::string& error) {
     if (!(sceneProgram_ = compileProgram("scene", kSceneVertex, kSceneFragment, error))) return false;
+    const std::string marked = std::string("#define SYMBOLS 1\n") + kSceneFragment;
+    if (!(markedProgram_ = compileProgram("marked scene", kSceneVertex, marked.c_str(), error))) return false;
     if (!(shadowProgram_ = compileProgram("shadow", kShadowVertex, kShadowFragment, error))) return false;
     if (!(skyProgram_ = compileProgram("sky", kSkyVertex, kSkyFragment, error))) return false;
     if (!(lineProgram_ = compileProgram("lines", kLineVertex, kLineFragment, error))) return false;
@@ -425,7 +428,7 @@ void GlRenderer::shutdown() {
         glDeleteBuffers(1, &m.ibo);
         m = {};
     }
-    for (unsigned* p : {&sceneProgram_, &shadowProgram_, &skyProgram_, &lineProgram_}) {
+    for (unsigned* p : {&sceneProgram_, &markedProgram_, &shadowProgram_, &skyProgram_, &lineProgram_}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }
@@ -447,7 +450,8 @@ void GlRenderer::emit(const Instance& in, int shape, bool moving, float eyeDista
         transparent_.push_back({in, shape, eyeDistance});
         return;
     }
-    int group = !castsShadow ? kNoShadow : moving ? kMoving : kStill;
+    bool marked = in.extent[3] == float(kBox) && in.style[0] >= float(kStartMark) && in.style[0] <= float(kTriggerMark);
+    int group = !castsShadow ? kNoShadow : moving ? (marked ? kMovingMarked : kMoving) : (marked ? kStillMarked : kStill);
     scratch_[group][shape].push_back(in);
     if (!castsShadow) return;
     // The world box of the instance, for fitting the shadow maps.
@@ -628,7 +632,7 @@ void GlRenderer::gather(const Scene& scene, double time) {
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
     instances_.clear();
-    for (int g = 0; g < 3; ++g)
+    for (int g = 0; g < kGroups; ++g)
         for (int s = 0; s < 3; ++s) {
             groupFirst_[g][s] = instances_.size();
             groupCount_[g][s] = scratch_[g][s].size();
@@ -793,8 +797,9 @@ void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewIn
             for (Vec3 p : {l.start, l.end})
                 lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
     std::uint64_t still = 1469598103934665603ull;
-    for (int s = 0; s < 3; ++s)
-        still = mixBytes(still, instances_.data() + groupFirst_[kStill][s], groupCount_[kStill][s] * sizeof(Instance));
+    for (int g : {kStill, kStillMarked})
+        for (int s = 0; s < 3; ++s)
+            still = mixBytes(still, instances_.data() + groupFirst_[g][s], groupCount_[g][s] * sizeof(Instance));
     stillSignature_ = mixBytes(still, stillLight_, sizeof stillLight_);
     signature_ = hashFrame();
 }
@@ -818,9 +823,7 @@ void GlRenderer::drawInstances(const Mesh& mesh, std::size_t first, std::size_t 
     ++stats_.drawCalls;
 }
 
-void GlRenderer::drawShadowMap(unsigned fbo, int size, const float* lightMatrix, std::size_t first,
-                               const std::size_t* count) {
-    (void)first;
+void GlRenderer::drawShadowMap(unsigned fbo, int size, const float* lightMatrix, int group) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, size, size);
     glEnable(GL_DEPTH_TEST);
@@ -831,9 +834,24 @@ void GlRenderer::drawShadowMap(unsigned fbo, int size, const float* lightMatrix,
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProjection"), 1, GL_FALSE, lightMatrix);
-    int group = fbo == shadowFbo_[0] ? kStill : kMoving;
-    for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[group][s], count[s]);
+    for (int g : {group, group + 1})  // plain and marked
+        for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[g][s], groupCount_[g][s]);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::setSceneUniforms(unsigned program) {
+    glUseProgram(program);
+    auto uniform = [&](const char* name) { return glGetUniformLocation(program, name); };
+    glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, viewProjection_);
+    glUniformMatrix4fv(uniform("uStillLight"), 1, GL_FALSE, stillLight_);
+    glUniformMatrix4fv(uniform("uMovingLight"), 1, GL_FALSE, movingLight_);
+    glUniform3fv(uniform("uLightDirection"), 1, lightDirection_);
+    glUniform3fv(uniform("uLightColor"), 1, lightColor_);
+    glUniform1f(uniform("uAmbient"), ambient_);
+    glUniform3fv(uniform("uCameraPosition"), 1, eye_);
+    glUniform2f(uniform("uTexel"), 1.0f / kStaticShadowSize, 1.0f / kMovingShadowSize);
+    glUniform1i(uniform("uStillMap"), 0);
+    glUniform1i(uniform("uMovingMap"), 1);
 }
 
 void GlRenderer::render(int width, int height) {
@@ -854,12 +872,12 @@ void GlRenderer::render(int width, int height) {
 
     // Shadow maps: the still one only when what it holds changed.
     if (hasStill_ && (!stillMapValid_ || stillMapSignature_ != stillSignature_)) {
-        drawShadowMap(shadowFbo_[0], kStaticShadowSize, stillLight_, 0, groupCount_[kStill]);
+        drawShadowMap(shadowFbo_[0], kStaticShadowSize, stillLight_, kStill);
         stillMapSignature_ = stillSignature_;
         stillMapValid_ = true;
         ++stats_.staticShadowDraws;
     }
-    if (hasMoving_) drawShadowMap(shadowFbo_[1], kMovingShadowSize, movingLight_, 0, groupCount_[kMoving]);
+    if (hasMoving_) drawShadowMap(shadowFbo_[1], kMovingShadowSize, movingLight_, kMoving);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
 
     glViewport(0, 0, width, height);
@@ -870,26 +888,17 @@ void GlRenderer::render(int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Opaque shapes.
-    glUseProgram(sceneProgram_);
-    auto uniform = [&](const char* name) { return glGetUniformLocation(sceneProgram_, name); };
-    glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, viewProjection_);
-    glUniformMatrix4fv(uniform("uStillLight"), 1, GL_FALSE, stillLight_);
-    glUniformMatrix4fv(uniform("uMovingLight"), 1, GL_FALSE, movingLight_);
-    glUniform3fv(uniform("uLightDirection"), 1, lightDirection_);
-    glUniform3fv(uniform("uLightColor"), 1, lightColor_);
-    glUniform1f(uniform("uAmbient"), ambient_);
-    glUniform3fv(uniform("uCameraPosition"), 1, eye_);
-    glUniform2f(uniform("uTexel"), 1.0f / kStaticShadowSize, 1.0f / kMovingShadowSize);
-    glUniform1i(uniform("uStillMap"), 0);
-    glUniform1i(uniform("uMovingMap"), 1);
+    // Opaque shapes: plain ones, then marked tiles with their symbols.
+    for (unsigned program : {sceneProgram_, markedProgram_}) setSceneUniforms(program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, hasStill_ ? shadowTexture_[0] : clearShadow_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, hasMoving_ ? shadowTexture_[1] : clearShadow_);
     glActiveTexture(GL_TEXTURE0);
-    for (int g = 0; g < 3; ++g)
+    for (int g : {kStill, kMoving, kNoShadow, kStillMarked, kMovingMarked}) {
+        glUseProgram(g == kStillMarked || g == kMovingMarked ? markedProgram_ : sceneProgram_);
         for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[g][s], groupCount_[g][s]);
+    }
 
     // The sky, where no shape is.
     glDepthMask(GL_FALSE);

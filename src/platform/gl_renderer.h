@@ -12,8 +12,11 @@
 //    time).
 //  - Shadows come from two maps: one of the shapes that have not moved for
 //    a while, drawn again only when that set changes, and a small one of the
-//    moving shapes, drawn every frame they move. Each is read with four
-//    hardware-compared taps.
+//    moving shapes, drawn every frame they move. They are read with two and
+//    one hardware-compared (2 x 2 filtered) taps.
+//  - No multisampling on a software rasteriser (the window decides), and the
+//    symbols of marked tiles come from a second program, so plain shapes do
+//    not pay for them.
 //  - Instances are drawn per shape with instancing: one draw call per shape
 //    and pass.
 //
@@ -124,10 +127,13 @@ private:
     void placeLight(const Scene& scene);
     void drawInstances(const Mesh& mesh, std::size_t first, std::size_t count);
     void bindInstanceAttributes(std::size_t first);
-    void drawShadowMap(unsigned fbo, int size, const float* lightMatrix, std::size_t first, const std::size_t* count);
+    void drawShadowMap(unsigned fbo, int size, const float* lightMatrix, int group);
+    void setSceneUniforms(unsigned program);
     std::uint64_t hashFrame() const;
 
-    unsigned sceneProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+    // The scene's shader twice: plain, and with the symbols of marked tiles,
+    // so that only marked tiles pay for drawing symbols.
+    unsigned sceneProgram_ = 0, markedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
     Mesh meshes_[3];
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
@@ -137,11 +143,11 @@ private:
 
     // Gathered each frame: the still casters by shape, the moving casters by
     // shape, shapes that cast no shadow by shape, then transparent ones back to front.
-    enum Group { kStill = 0, kMoving = 1, kNoShadow = 2 };
+    enum Group { kStill = 0, kStillMarked, kMoving, kMovingMarked, kNoShadow, kGroups };
     std::vector<Instance> instances_;
-    std::size_t groupFirst_[3][3]{}, groupCount_[3][3]{};
+    std::size_t groupFirst_[kGroups][3]{}, groupCount_[kGroups][3]{};
     std::size_t transparentFirst_ = 0;
-    std::vector<Instance> scratch_[3][3];
+    std::vector<Instance> scratch_[kGroups][3];
     struct Transparent {
         Instance instance;
         int shape;

@@ -53,7 +53,7 @@ void defaultSize(int& width, int& height) {
 // first frame.)
 const char* kPresentVertex = R"(
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = )" TUMBLE_FULL_SCREEN_CORNER R"(;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";

@@ -5,6 +5,10 @@
 
 namespace tumble {
 
+Component::~Component() {
+    if (unpublish_) unpublish_(publishedSlot_, this);
+}
+
 Scene& Component::scene() const { return object_->scene(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
@@ -16,6 +20,10 @@ void Component::setEnabled(bool on) {
 }
 
 void Component::startRoutine(Routine routine) { scene().startRoutine(*this, std::move(routine)); }
+
+void Component::startRoutine(Routine routine, GameObject& driven) {
+    scene().startRoutine(*this, std::move(routine), &driven);
+}
 
 void Component::invoke(std::string_view op, double delay) { scene().invoke(*this, op, delay); }
 

@@ -25,7 +25,7 @@ struct FrameInput;
 
 class Component {
 public:
-    virtual ~Component() = default;
+    virtual ~Component();
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -52,6 +52,21 @@ public:
 
     // Runs the routine's first step at once; it belongs to this component.
     void startRoutine(Routine routine);
+    // The same for a routine that drives `driven` (moves it, changes its
+    // components): it also ends when that object is deactivated or destroyed.
+    void startRoutine(Routine routine, GameObject& driven);
+
+    // Points a class-wide `instance` at this component; when this component
+    // is freed the pointer goes back to null, unless it points elsewhere by
+    // then (see runtime/lifetime.h). One slot per component.
+    template <class T> void publish(T*& slot) {
+        slot = static_cast<T*>(this);
+        publishedSlot_ = &slot;
+        unpublish_ = [](void* where, const Component* self) {
+            T*& s = *static_cast<T**>(where);
+            if (s == self) s = nullptr;
+        };
+    }
     // Calls the operation `op` of this component after `delay` seconds, with
     // the timing rules of routines.
     void invoke(std::string_view op, double delay);
@@ -69,6 +84,8 @@ private:
     virtual void flagsChanged() {}
 
     GameObject* object_ = nullptr;
+    void* publishedSlot_ = nullptr;
+    void (*unpublish_)(void*, const Component*) = nullptr;
     std::uint64_t order_ = 0;  // scene order: creation sequence
     bool enabled_ = true;
     bool awoken_ = false;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "runtime/game_object.h"
+#include "runtime/lifetime.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
 
@@ -67,6 +68,8 @@ void ContactTracker::drop(const Collider& collider) {
 }
 
 void ContactTracker::dispatch(Scene& scene) {
+    TUMBLE_CHECK(std::is_sorted(pairs_.begin(), pairs_.end()) &&
+                 std::adjacent_find(pairs_.begin(), pairs_.end()) == pairs_.end());
     // Moved out first: a handler may switch colliders off (`drop` hears of
     // it), so each call re-checks both sides.
     batch_.swap(events_);

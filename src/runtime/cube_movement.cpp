@@ -4,7 +4,7 @@ namespace tumble {
 
 CubeMovement* CubeMovement::instance = nullptr;
 
-void CubeMovement::awake() { instance = this; }
+void CubeMovement::awake() { publish(instance); }
 
 void CubeMovement::onDestroy() {
     if (instance == this) instance = nullptr;

@@ -12,8 +12,9 @@ namespace tumble {
 
 namespace {
 
-// Class-wide references may outlive their objects (a singleton of an unloaded
-// scene): only what is still live is written, the rest as null.
+// A component's fields may still name what was freed since (a tile another
+// component destroyed): only what is still live is written, the rest as null.
+// (Class-wide `instance` pointers are cleared by the engine itself.)
 struct Live {
     std::unordered_set<const GameObject*> objects;
     std::unordered_set<const Component*> components;

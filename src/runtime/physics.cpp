@@ -1,5 +1,10 @@
 #include "runtime/physics.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 
@@ -93,6 +98,53 @@ void RigidBody::onDestroy() {
     scene().services().physics->removeBody(*this);
     --gameObject().physicsParts_;
     registered_ = false;
+}
+
+WorldShape WorldShape::of(Vec3 center, Vec3 size, float radius, bool sphere, const GameObject::Pose& pose) {
+    const auto absolute = [](Vec3 v) { return Vec3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; };
+    WorldShape out;
+    out.center = pose.position + pose.rotation * Vec3::scale(pose.scale, center);
+    out.rotation = pose.rotation;
+    out.sphere = sphere;
+    Vec3 s = absolute(pose.scale);
+    if (sphere)
+        out.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
+    else
+        out.halfExtents = absolute(Vec3::scale(size, s)) * 0.5f;
+    return out;
+}
+
+std::optional<float> WorldShape::rayDistance(Vec3 origin, Vec3 direction) const {
+    if (sphere) {
+        Vec3 oc = origin - center;
+        float c = Vec3::dot(oc, oc) - radius * radius;
+        if (c <= 0) return std::nullopt;
+        float b = Vec3::dot(oc, direction);
+        float disc = b * b - c;
+        if (disc < 0 || b > 0) return std::nullopt;
+        return -b - std::sqrt(disc);
+    }
+    // Slabs in the box's own frame.
+    Quat inverse = rotation.inverse();
+    Vec3 o = inverse * (origin - center);
+    Vec3 d = inverse * direction;
+    const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
+    const float ha[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    if (std::fabs(o.x) <= ha[0] && std::fabs(o.y) <= ha[1] && std::fabs(o.z) <= ha[2]) return std::nullopt;
+    float near = 0, far = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(da[i]) < 1e-12f) {
+            if (std::fabs(oa[i]) > ha[i]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-ha[i] - oa[i]) / da[i];
+        float t2 = (ha[i] - oa[i]) / da[i];
+        if (t1 > t2) std::swap(t1, t2);
+        near = std::max(near, t1);
+        far = std::min(far, t2);
+        if (near > far) return std::nullopt;
+    }
+    return near;
 }
 
 bool Physics::raycast(Scene& scene, Vec3 origin, Vec3 direction, float length) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/component.h"
+#include "runtime/game_object.h"
 #include "runtime/math.h"
 #include "runtime/services.h"
 
@@ -83,6 +84,26 @@ public:
 private:
     bool kinematic_ = true;
     bool registered_ = false;
+};
+
+// A collider's shape in world space: its centre, its turn, and its half
+// extents (a box) or radius (a sphere). A backend places its own shapes from
+// this, and rays measure against it exactly.
+struct WorldShape {
+    Vec3 center;
+    Quat rotation;
+    Vec3 halfExtents;  // boxes
+    float radius = 0;  // spheres
+    bool sphere = false;
+
+    // The shape of a collider's fields (`size` for a box, `radius` for a
+    // sphere, both in local units) on an object with this world pose: the
+    // centre offset scales and turns with the object, a box's size scales
+    // per axis, a sphere's radius by the largest scale axis.
+    static WorldShape of(Vec3 center, Vec3 size, float radius, bool sphere, const GameObject::Pose& pose);
+    // Distance along the unit `direction` to the surface; none when the ray
+    // misses, or starts inside the shape (on its surface counts as inside).
+    std::optional<float> rayDistance(Vec3 origin, Vec3 direction) const;
 };
 
 // Ray tests for game code, through the scene's physics service. Rays hit

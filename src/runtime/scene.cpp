@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "runtime/lifetime.h"
 #include "runtime/links.h"
 #include "runtime/physics.h"
 #include "runtime/text.h"
@@ -56,6 +57,7 @@ void Routine::promise_type::unhandled_exception() {
 struct Scene::RoutineSlot {
     Routine::Handle handle;
     Component* owner = nullptr;
+    GameObject* driven = nullptr;  // ends with this object too, when set
     std::int64_t suspendFrame = 0;
     double wakeTime = 0;
     bool running = false;
@@ -230,6 +232,7 @@ void Scene::freeDestroyed() {
         // never see a dead parent.
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
             GameObject* object = *it;
+            TUMBLE_CHECK(object->destroyed_ && !object->activeInHierarchy_);
             for (auto& c : object->components_) {
                 c->onDestroy();
                 removePauseListeners(*c);
@@ -275,6 +278,19 @@ void Scene::unloadScene() {
 }
 
 bool Scene::loadNow(const std::string& sceneName, std::string& error) {
+    if (gameCodeDepth_ > 0) {
+        // The objects whose code is on the stack would be freed under it.
+        error = "loadNow('" + sceneName +
+                "') refused while game code runs (a hook, routine, contact, tween or button press): use "
+                "requestLoad('" + sceneName + "'), which loads at the end of the frame";
+        log(error);
+        return false;
+    }
+    return load(sceneName, error);
+}
+
+bool Scene::load(const std::string& sceneName, std::string& error) {
+    GameCode running(*this);
     if (!manifest_.contains(sceneName)) {
         error = "unknown scene '" + sceneName + "' (game '" + manifest_.game + "' has no such scene)";
         return false;
@@ -363,11 +379,16 @@ void Scene::setInput(const FrameInput& input) {
 }
 
 void Scene::frame(float dt) {
+    if (inFrame_) {
+        log("frame() refused inside a frame: a hook or routine that wants to wait uses co_await nextFrame()");
+        return;
+    }
     if (paused_) {
         // Nothing of the game moves; only the frame count goes on (the trace names frames).
         ++frameIndex_;
         return;
     }
+    GameCode running(*this);
     const auto stamp = [this] { return timing_ ? Clock::now() : Clock::time_point{}; };
     auto t0 = stamp();
     stats_ = {};
@@ -429,7 +450,10 @@ void Scene::frame(float dt) {
     if (!pendingLoad_.empty()) {
         std::string next = std::exchange(pendingLoad_, {});
         std::string error;
-        if (!loadNow(next, error)) log("scene load failed: " + error);
+        // The frame's game code is done: nothing of the old scene is on the stack.
+        --gameCodeDepth_;
+        if (!load(next, error)) log("scene load failed: " + error);
+        ++gameCodeDepth_;
     }
     auto t5 = stamp();
     stats_.update = micros(t1, t2);
@@ -448,6 +472,7 @@ void Scene::place(HookList& list, Component& c, bool& onList, bool belongs) {
     onList = belongs;
     auto at = std::lower_bound(list.items.begin(), list.items.end(), c.order_,
                                [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+    TUMBLE_CHECK(belongs == (at == list.items.end() || *at != &c));
     if (belongs)
         list.items.insert(at, &c);
     else
@@ -487,6 +512,8 @@ void Scene::runHook(HookList& list, void (Component::*hook)()) {
 // --- routines ---------------------------------------------------------------
 
 void Scene::resumeSlot(RoutineSlot& slot) {
+    TUMBLE_CHECK(!slot.running && slot.live());
+    GameCode running(*this);  // a first step may run between frames
     slot.running = true;
     slot.handle.resume();
     slot.running = false;
@@ -501,15 +528,20 @@ void Scene::resumeSlot(RoutineSlot& slot) {
     slot.wakeTime = wait.kind == RoutineWait::Kind::Seconds ? time_ + wait.seconds : 0;
 }
 
-void Scene::startRoutine(Component& owner, Routine routine) {
+void Scene::startRoutine(Component& owner, Routine routine, GameObject* driven) {
     if (routine.empty()) return;
     if (!owner.object_->activeInHierarchy_) {
         log("routine not started: '" + owner.object_->path() + "' is inactive (activate the object first)");
         return;
     }
+    if (driven && !driven->activeInHierarchy_) {
+        log("routine not started: the object it drives, '" + driven->path() + "', is inactive");
+        return;
+    }
     auto slot = std::make_unique<RoutineSlot>();
     slot->handle = routine.release();
     slot->owner = &owner;
+    slot->driven = driven;
     RoutineSlot* raw = slot.get();
     routines_.push_back(std::move(slot));
     resumeSlot(*raw);
@@ -525,7 +557,9 @@ void Scene::invoke(Component& owner, std::string_view op, double delay) {
 
 void Scene::endRoutinesOfInactive() {
     for (auto& slot : routines_) {
-        if (!slot->live() || slot->owner->object_->activeInHierarchy_) continue;
+        if (!slot->live()) continue;
+        bool goes = !slot->owner->object_->activeInHierarchy_ || (slot->driven && !slot->driven->activeInHierarchy_);
+        if (!goes) continue;
         slot->cancelled = true;
         if (!slot->running) {
             slot->handle.destroy();
@@ -567,6 +601,10 @@ void Scene::dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase)
 }
 
 bool Scene::press(GameObject& object) {
+    GameCode running(*this);
+    // A press between frames, right after a scene load, must find the
+    // scene's components started, as the first frame would have them.
+    if (!inFrame_ && !loading_) runPendingStarts();
     auto* button = object.getComponent<Button>();
     if (!button || !button->isActiveAndEnabled() || !button->interactable) return false;
     selection_ = &object;

@@ -118,7 +118,8 @@ public:
     const GameManifest& game() const { return manifest_; }
     const std::string& name() const { return sceneName_; }
     void setName(std::string name) { sceneName_ = std::move(name); }
-    // Loads a scene of the manifest now (start-up); false with a message on failure.
+    // Loads a scene of the manifest now (start-up); false with a message on
+    // failure. Refused while game code runs: that uses requestLoad.
     bool loadNow(const std::string& sceneName, std::string& error);
     // Asks for a load at the end of this frame. A name the manifest lacks logs a line and is ignored.
     void requestLoad(const std::string& sceneName);
@@ -171,7 +172,9 @@ public:
     void setTiming(bool on) { timing_ = on; }
 
     // --- routines ----------------------------------------------------------
-    void startRoutine(Component& owner, Routine routine);
+    // Runs its first step now; it ends with its owner's object, and with
+    // `driven` too when given (runtime/lifetime.h).
+    void startRoutine(Component& owner, Routine routine, GameObject* driven = nullptr);
     void invoke(Component& owner, std::string_view op, double delay);
     std::size_t runningRoutines() const;
 
@@ -183,6 +186,7 @@ public:
     const ContactTracker& contacts() const { return contacts_; }
     // Presses the button on `object`: the current selection becomes the
     // object, then its operation runs. False when there is no enabled button.
+    // Between frames, components waiting for start() start first.
     bool press(GameObject& object);
     GameObject* currentSelection() const { return selection_; }
     void setCurrentSelection(GameObject* object) { selection_ = object; }
@@ -227,6 +231,15 @@ private:
     static void place(HookList& list, Component& component, bool& onList, bool belongs);
     void runHook(HookList& list, void (Component::*hook)());
 
+    // Game code runs (a frame, a press, a load's awake calls) while one lives.
+    struct GameCode {
+        explicit GameCode(Scene& s) : scene(s) { ++scene.gameCodeDepth_; }
+        ~GameCode() { --scene.gameCodeDepth_; }
+        GameCode(const GameCode&) = delete;
+        GameCode& operator=(const GameCode&) = delete;
+        Scene& scene;
+    };
+    bool load(const std::string& sceneName, std::string& error);
     void awakeObject(GameObject& object);
     void awakeComponent(Component& component);
     void runPendingStarts();
@@ -271,6 +284,7 @@ private:
     Vec2 screenSize_ = kHeadlessScreen;
     std::int64_t frameIndex_ = 0;
     bool inFrame_ = false;
+    int gameCodeDepth_ = 0;
     bool inFixedStep_ = false;
     double time_ = 0;
     float deltaTime_ = 0;

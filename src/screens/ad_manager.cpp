@@ -15,7 +15,7 @@ const TypeInfo& AdManager::typeInfo() {
 }
 
 void AdManager::awake() {
-    instance = this;
+    publish(instance);
     scene().keepAcrossLoads(&gameObject());
 }
 

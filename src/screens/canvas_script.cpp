@@ -54,7 +54,7 @@ const TypeInfo& CanvasScript::typeInfo() {
     return info;
 }
 
-void CanvasScript::awake() { instance = this; }
+void CanvasScript::awake() { publish(instance); }
 
 void CanvasScript::start() { FirstStep(); }
 

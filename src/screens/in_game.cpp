@@ -17,7 +17,7 @@ const TypeInfo& InGame::typeInfo() {
     return info;
 }
 
-void InGame::awake() { instance = this; }
+void InGame::awake() { publish(instance); }
 
 void InGame::HintBtnPressed() {
     // One hint per run: nothing enables the button again.

@@ -82,7 +82,7 @@ const TypeInfo& AdditionalFeatures::typeInfo() {
 }
 
 void AdditionalFeatures::awake() {
-    instance = this;
+    publish(instance);
     cScript = scene().findFirst<CanvasScript>();
 }
 
@@ -149,25 +149,18 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
     giveControlsBack(controls);
 }
 
-Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) {
+Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) { return Resize(playerObj, pos, 1.0f, 0.5f); }
+
+Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) { return Resize(playerObj, pos, 2.0f, 1.0f); }
+
+Routine AdditionalFeatures::Resize(GameObject* playerObj, Vec3 pos, float length, float height) {
     Player* controls = playerObj->getComponent<Player>();
     const int placed = placements(playerObj);
-    tween(scene(), playerObj, TweenKind::Scale, axisX(1.0f), kResize);
-    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.5f, pos.z), kResize);
+    tween(scene(), playerObj, TweenKind::Scale, axisX(length), kResize);
+    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, height, pos.z), kResize);
     co_await seconds(kResizeWait);
     if (placements(playerObj) != placed) co_return;
     // Every tween in the scene, also another effect's that is still under way.
-    stopAllTweens(scene());
-    giveControlsBack(controls);
-}
-
-Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) {
-    Player* controls = playerObj->getComponent<Player>();
-    const int placed = placements(playerObj);
-    tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kResize);
-    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 1.0f, pos.z), kResize);
-    co_await seconds(kResizeWait);
-    if (placements(playerObj) != placed) co_return;
     stopAllTweens(scene());
     giveControlsBack(controls);
 }

@@ -4,6 +4,8 @@
 // component, started by the goal sensor after it has switched the block's
 // Player off. Each effect moves the block through the tween service and
 // switches the block's Player on again at its own end; effects may overlap.
+// An effect drives the block: it ends when the block is switched off or
+// destroyed (a placement then gives the controls back, see EndEffects).
 
 #include <map>
 #include <string>
@@ -57,6 +59,9 @@ public:
     void EndEffects(GameObject& playerObj);
 
 private:
+    // Both resize effects: local scale x to `length`, centred on the tile at
+    // `height`, over 0.2 s; after 1.0 s every tween stops and the controls come back.
+    Routine Resize(GameObject* playerObj, Vec3 pos, float length, float height);
     // Bumped by EndEffects; an effect that sees its block's count change
     // while it waits ends there.
     std::map<const GameObject*, int> placements_;

@@ -95,16 +95,16 @@ void Win::onTriggerEnter(Collider& other) {
             scene().log("Slide tile '" + tile.path() + "' has no direction child; the block stays");
         else
             direction = tile.children().front()->name();
-        addFeatures->startRoutine(addFeatures->Slide(playerObj, direction));
+        addFeatures->startRoutine(addFeatures->Slide(playerObj, direction), *playerObj);
         return;
     }
     Vec3 pos = tile.position();
     if (tag == "In")
-        addFeatures->startRoutine(addFeatures->InandOut(playerObj, pos));
+        addFeatures->startRoutine(addFeatures->InandOut(playerObj, pos), *playerObj);
     else if (tag == "ScaleDown")
-        addFeatures->startRoutine(addFeatures->ScaleDown(playerObj, pos));
+        addFeatures->startRoutine(addFeatures->ScaleDown(playerObj, pos), *playerObj);
     else
-        addFeatures->startRoutine(addFeatures->ScaleUp(playerObj, pos));
+        addFeatures->startRoutine(addFeatures->ScaleUp(playerObj, pos), *playerObj);
 }
 
 Routine Win::Complete() {

@@ -8,23 +8,14 @@
 namespace blocktest {
 
 void BoardTest::load() {
-    // The scene goes first: its objects unregister from the old backends.
-    scene_.reset();
+    // The old world (scene first, then its backends) goes before the loader it used.
+    world_.reset();
     loader_.reset();
     TearDown();
-    trace_.lines.clear();
-    input_ = {};
     registry_ = TypeRegistry();
     registerAllTypes(registry_);
-    physics_ = std::make_unique<BulletPhysics>();
-    tweens_ = std::make_unique<Tweener>();
-    store_ = std::make_unique<MemoryStore>();
-    Services services;
-    services.trace = &trace_;
-    services.physics = physics_.get();
-    services.tweens = tweens_.get();
-    services.store = store_.get();
-    scene_ = std::make_unique<Scene>(services);
+    world_ = std::make_unique<testsupport::TestWorld>();
+    scene_ = world_->scene.get();
     loader_ = std::make_unique<JsonSceneLoader>(TUMBLE_TEST_DIR, registry_);
     std::string error;
     scene_->beginLoad();
@@ -45,16 +36,6 @@ void BoardTest::TearDown() {
 
 void BoardTest::setSpeed(int speed) { player_->speed = speed; }
 
-void BoardTest::frame() {
-    scene_->setInput(input_);
-    scene_->frame(kFrame);
-    input_ = input_.carriedOver();
-}
-
-void BoardTest::frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-}
-
 void BoardTest::skipToFixedStepFrame() {
     // At 1/60 s a frame runs floor((k + 1) * 5 / 6) - floor(k * 5 / 6) fixed steps.
     std::int64_t k = frameIndex();
@@ -67,14 +48,14 @@ void BoardTest::releaseAllKeys() {
 
 void BoardTest::pointerDown(Pixel p) {
     skipToFixedStepFrame();
-    input_.pressPointer({p.x, p.y});
+    input().pressPointer({p.x, p.y});
     frame();
     ASSERT_GT(scene_->stats().fixedSteps, 0);
 }
 
 void BoardTest::pointerUp(Pixel p) {
     skipToFixedStepFrame();
-    input_.releasePointer({p.x, p.y});
+    input().releasePointer({p.x, p.y});
     frame();
     ASSERT_GT(scene_->stats().fixedSteps, 0);
 }
@@ -114,30 +95,10 @@ float BoardTest::blockFloat(const char* field) const {
     return f ? std::get<float>(f->get(*player_)) : 0.0f;
 }
 
-std::vector<std::int64_t> BoardTest::framesOf(const std::string& kind, const std::string& text) const {
-    std::vector<std::int64_t> out;
-    for (const TraceLine& l : trace_.lines)
-        if (l.kind == kind && l.text == text) out.push_back(l.frame);
-    return out;
-}
-
-std::vector<std::string> BoardTest::logLines() const {
-    std::vector<std::string> out;
-    for (const TraceLine& l : trace_.lines)
-        if (l.kind == "log") out.push_back(l.text);
-    return out;
-}
-
 GameObject* BoardTest::object(const std::string& path) const {
     GameObject* o = scene_->find(path);
     EXPECT_NE(o, nullptr) << path;
     return o;
-}
-
-void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 void expectSameLine(Vec3 actual, Vec3 expected, float tolerance) {

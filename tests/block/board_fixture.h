@@ -27,6 +27,7 @@
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
 #include "support/recording_trace.h"
+#include "support/test_world.h"
 
 namespace blocktest {
 
@@ -42,7 +43,7 @@ struct Pixel {
 
 class BoardTest : public ::testing::Test {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = testsupport::TestWorld::kFrame;
 
     void SetUp() override { load(); }
     void TearDown() override;
@@ -53,24 +54,22 @@ protected:
     void setSpeed(int speed);
 
     // One frame with the input set so far; per-frame edges clear afterwards.
-    void frame();
-    void frames(int n);
+    void frame() { world_->frame(); }
+    void frames(int n) { world_->frames(n); }
     // Runs frames until `done()` holds, at most `limit`; returns how many ran
     // (limit + 1 when it never held).
     template <class Done>
     int runUntil(Done done, int limit = 600) {
-        for (int n = 1; n <= limit; ++n) {
-            frame();
-            if (done()) return n;
-        }
-        return limit + 1;
+        return world_->runUntil(done, limit);
     }
     // Makes sure the next frame runs a fixed step, where the input poll reads
     // per-frame pointer edges (one frame in six at 1/60 s runs none).
     void skipToFixedStepFrame();
 
-    void hold(Key k) { input_.pressKey(k); }
-    void release(Key k) { input_.releaseKey(k); }
+    // The input of the coming frames.
+    FrameInput& input() { return world_->input; }
+    void hold(Key k) { input().pressKey(k); }
+    void release(Key k) { input().releaseKey(k); }
     void releaseAllKeys();
     // Press or release of the primary pointer in the next frame that runs a fixed step.
     void pointerDown(Pixel p);
@@ -91,33 +90,28 @@ protected:
 
     std::int64_t frameIndex() const { return scene_->frameIndex(); }
     // Frames (in order) of trace lines of this kind and text.
-    std::vector<std::int64_t> framesOf(const std::string& kind, const std::string& text) const;
-    int count(const std::string& kind, const std::string& text) const {
-        return static_cast<int>(framesOf(kind, text).size());
+    std::vector<std::int64_t> framesOf(const std::string& kind, const std::string& text) const {
+        return world_->framesOf(kind, text);
     }
-    std::vector<std::string> logLines() const;
+    int count(const std::string& kind, const std::string& text) const { return world_->count(kind, text); }
+    std::vector<std::string> logLines() const { return world_->lines("log"); }
 
     GameObject* object(const std::string& path) const;
     Vec3 blockPos() const { return block_->position(); }
     // The block's long axis in world space (local x).
     Vec3 longAxis() const { return block_->rotation() * Vec3{1, 0, 0}; }
 
-    RecordingTrace trace_;
-    std::unique_ptr<BulletPhysics> physics_;
-    std::unique_ptr<Tweener> tweens_;
-    std::unique_ptr<MemoryStore> store_;
+    std::unique_ptr<testsupport::TestWorld> world_;
     TypeRegistry registry_;
     std::unique_ptr<JsonSceneLoader> loader_;
-    std::unique_ptr<Scene> scene_;
-    FrameInput input_;
+    Scene* scene_ = nullptr;  // the world's
 
     GameObject* block_ = nullptr;
     Player* player_ = nullptr;
     RigidBody* blockBody_ = nullptr;
 };
 
-// Expects two vectors to agree within `tolerance` on every axis.
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f);
+using testsupport::expectNear;
 // Expects two directions to be parallel or opposite (a block's long axis has no sign).
 void expectSameLine(Vec3 actual, Vec3 expected, float tolerance = 1e-3f);
 

@@ -191,13 +191,13 @@ TEST_F(InputTest, NoSwipeIsLostToFramesWithoutAFixedStep) {
         load();
         frame();
         toStepless();
-        input_.pressPointer({600, 500});
+        input().pressPointer({600, 500});
         if (!c.sameFrame) {
             frame();
             ASSERT_EQ(scene_->stats().fixedSteps, 0);
             toStepless();
         }
-        input_.releasePointer({400, 500});
+        input().releasePointer({400, 500});
         frame();
         ASSERT_EQ(scene_->stats().fixedSteps, 0);
         settle();
@@ -232,8 +232,8 @@ TEST_F(InputTest, ADragShorterThanTheDeadZoneIsNoSwipe) {
 TEST_F(InputTest, AHeldKeyWinsOverASwipeInTheSameStep) {
     skipToFixedStepFrame();
     hold(Key::Right);
-    input_.pressPointer({500, 500});
-    input_.releasePointer({500, 800});  // a swipe "Forward" in the same frame as the key
+    input().pressPointer({500, 500});
+    input().releasePointer({500, 800});  // a swipe "Forward" in the same frame as the key
     frame();
     release(Key::Right);
     settle();

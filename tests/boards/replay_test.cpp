@@ -58,6 +58,39 @@ INSTANTIATE_TEST_SUITE_P(Boards, ReplaySolution, ::testing::Range(1, 17), [](con
     return "Board" + std::to_string(testCase.param);
 });
 
+// A cube that stands on a second shrink tile (and the long block on a grow
+// tile) sets the effect off again, and it holds the controls for its time:
+// a replay that waits as the solver says must still reach the hole.
+TEST(ReplayWaits, TheSolverListsEveryWaitTheTilesImpose) {
+    auto data = std::filesystem::temp_directory_path() / ("tumble-waits-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data / "levels");
+    std::filesystem::copy(kRoot / "scenes", data / "scenes");
+    std::filesystem::copy(kRoot / "levels" / "block", data / "levels" / "block");
+    const std::string board = "# name: waits\n# teaches: waits\nboard:\n"
+                              "ooooooooooooo\noSoo-o-o+ooHo\nooooooooooooo\nhints:\n.............\n.*...........\n";
+    std::ofstream(data / "levels" / "block" / "01.txt") << board;
+    board::Board b;
+    std::string error;
+    ASSERT_TRUE(board::parseBoard(board, "01.txt", b, error)) << error;
+    solver::Solution sol = solver::solve(b);
+    ASSERT_TRUE(sol.found);
+    ASSERT_EQ(solver::movesText(sol.moves), "R R R R R R R R");
+    EXPECT_EQ(sol.effects[3], std::vector<solver::Effect>{solver::Effect::Shrink}) << "the cube on the second shrink tile";
+
+    StoreFile store;
+    Script s;
+    enterLevel(s, 1);
+    s.play(sol.moves, sol.effects);
+    s.wait(60);
+    s.dump();
+    Played r = run(s, store, data);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete")) << "a move was dropped while the controls were held";
+}
+
 // A player who holds the last arrow key down: the block lands upright on the
 // hole and the held key would start the next roll in the following fixed
 // step. Whatever the frame's phase against the fixed steps, the hole must
@@ -234,11 +267,30 @@ TEST(Flow, LockedLevelStaysShutOnAFreshStore) {
     EXPECT_EQ(component(object(r.dumps[0], "Canvas/LevelSelection/3"), "Image").at("color")[1].get<float>(), 0.5f);
 }
 
+// Level 1 from a fresh store, a dump, then `lines` (each one `gap` frames
+// after the last), 30 frames more and a dump.
+Played inLevelOne(const std::vector<std::string>& lines, int gap = 2) {
+    StoreFile store;
+    Script s;
+    enterLevel(s, 1);
+    s.dump();
+    for (const std::string& line : lines) {
+        s.now(line);
+        s.wait(gap);
+    }
+    s.wait(30);
+    s.dump();
+    Played r = run(s, store);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.dumps.size(), 2u);
+    return r;
+}
+
 TEST(Flow, ScriptedSwipesRollTheBlockByMouseAndByTouch) {
     // The first touch is also the pointer, headless as on a phone.
     struct Case {
         const char* name;
-        std::vector<std::string> lines;  // at frames +0, +2, +4
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
         {"mouse", {"pointer-down 600 800", "pointer-move 400 800", "pointer-up 400 800"}},
@@ -246,19 +298,23 @@ TEST(Flow, ScriptedSwipesRollTheBlockByMouseAndByTouch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreFile store;
-        Script s;
-        enterLevel(s, 1);
-        for (const std::string& line : c.lines) {
-            s.now(line);
-            s.wait(2);
-        }
-        s.wait(20);
-        s.dump();
-        Played r = run(s, store);
-        ASSERT_EQ(r.code, 0) << r.err;
+        Played r = inLevelOne(c.lines);
         EXPECT_EQ(r.count("log", "Left"), 1);
         EXPECT_EQ(r.count("sound", "swipe"), 1);
+    }
+}
+
+TEST(Flow, AKeyTapRollsOnceAndAHeldKeyKeepsRolling) {
+    // A tap of about 130 ms is 8 frames; a roll lasts 10. Level 1 has room
+    // for two rolls forward from its start.
+    struct Case {
+        int heldFrames;
+        int rolls;
+    };
+    for (const Case& c : {Case{8, 1}, Case{15, 2}}) {
+        SCOPED_TRACE(c.heldFrames);
+        Played r = inLevelOne({"key-down Up", "key-up Up"}, c.heldFrames);
+        EXPECT_EQ(r.count("sound", "swipe"), c.rolls);
     }
 }
 
@@ -267,7 +323,7 @@ TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
     // y 35..145 (bottom right), and Restart sits at the top right around (910, 1830).
     struct Case {
         const char* name;
-        std::vector<std::string> lines;  // two frames apart
+        std::vector<std::string> lines;
         bool hintPressed;
     };
     const Case cases[] = {
@@ -280,18 +336,7 @@ TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreFile store;
-        Script s;
-        enterLevel(s, 1);
-        s.dump();
-        for (const std::string& line : c.lines) {
-            s.now(line);
-            s.wait(2);
-        }
-        s.wait(30);
-        s.dump();
-        Played r = run(s, store);
-        ASSERT_EQ(r.code, 0) << r.err;
+        Played r = inLevelOne(c.lines);
         ASSERT_EQ(r.dumps.size(), 2u);
         EXPECT_EQ(r.count("sound", "swipe"), 0);
         EXPECT_EQ(object(r.dumps[1], "Block").at("position"), object(r.dumps[0], "Block").at("position"));

@@ -7,30 +7,28 @@
 
 set(probes ${SOURCE}/tests/layers/probes)
 set(check ${SOURCE}/cmake/layer_includes.cmake)
-set(failures 0)
 
-function(check_folder probe expect_ok pattern)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DFOLDER=${probes}/${probe} -DSEES=runtime -P ${check}
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Runs one command on a probe; it must pass (expect_ok) or fail naming `pattern`.
+function(expect what probe expect_ok pattern)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(text "${out}${err}")
   if(expect_ok AND NOT code EQUAL 0)
-    message(SEND_ERROR "include check refused the clean probe '${probe}':\n${text}")
+    message(SEND_ERROR "${what} refused the clean probe '${probe}':\n${text}")
   elseif(NOT expect_ok AND code EQUAL 0)
-    message(SEND_ERROR "include check let probe '${probe}' through")
+    message(SEND_ERROR "${what} let probe '${probe}' through")
   elseif(NOT expect_ok AND NOT text MATCHES "${pattern}")
-    message(SEND_ERROR "include check refused '${probe}' without naming '${pattern}':\n${text}")
+    message(SEND_ERROR "${what} refused '${probe}' without naming '${pattern}':\n${text}")
   endif()
 endfunction()
 
+function(check_folder probe expect_ok pattern)
+  expect("the include check" ${probe} ${expect_ok} "${pattern}"
+         ${CMAKE_COMMAND} -DFOLDER=${probes}/${probe} -DSEES=runtime -P ${check})
+endfunction()
+
 function(compile probe expect_ok pattern)
-  execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only -I${LAYERS}/runtime ${probes}/${probe}/probe.cpp
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(text "${out}${err}")
-  if(expect_ok AND NOT code EQUAL 0)
-    message(SEND_ERROR "the clean probe '${probe}' does not compile with runtime/ alone:\n${text}")
-  elseif(NOT expect_ok AND NOT text MATCHES "${pattern}")
-    message(SEND_ERROR "probe '${probe}' compiled, or failed for another reason:\n${text}")
-  endif()
+  expect("the compiler with runtime/ alone" ${probe} ${expect_ok} "${pattern}"
+         ${COMPILER} -std=c++20 -fsyntax-only -I${LAYERS}/runtime ${probes}/${probe}/probe.cpp)
 endfunction()
 
 check_folder(platform_header FALSE "probe.cpp:2: \"platform/bullet_physics.h\" is outside")

@@ -15,7 +15,8 @@ const TypeInfo& RecordingMover::typeInfo() {
     return info;
 }
 
-PaintWorld::PaintWorld(const std::string& board, WorldOptions options) : options_(std::move(options)) {
+PaintWorld::PaintWorld(const std::string& board, WorldOptions options)
+    : store(static_cast<MemoryStore&>(*storage)), options_(std::move(options)) {
     static int serial = 0;
     dir_ = std::filesystem::temp_directory_path() /
            ("tumble-paint-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
@@ -34,14 +35,6 @@ PaintWorld::~PaintWorld() {
 bool PaintWorld::load(std::string& error) {
     registerAllTypes(registry_);
     if (options_.recording) registry_.add(RecordingMover::typeInfo());
-    physics_ = std::make_unique<BulletPhysics>();
-    tweens_ = std::make_unique<Tweener>();
-    Services services;
-    services.trace = &trace;
-    services.physics = physics_.get();
-    services.tweens = tweens_.get();
-    services.store = &store;
-    scene = std::make_unique<Scene>(services);
     loader_ = std::make_unique<JsonSceneLoader>(dir_, registry_);
     registerExpanders(*loader_);
     scene->setGame(GameManifest{"paint", options_.manifest}, loader_.get());
@@ -52,24 +45,7 @@ bool PaintWorld::load(std::string& error) {
     return ok;
 }
 
-void PaintWorld::frame() {
-    scene->setInput(input);
-    scene->frame(kFrame);
-    input = input.carriedOver();
-}
-
-void PaintWorld::frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-}
-
 GameObject* PaintWorld::object(const std::string& path) const { return scene->find(path); }
-
-std::vector<std::string> PaintWorld::lines(const std::string& kind) const {
-    std::vector<std::string> out;
-    for (const TraceLine& l : trace.lines)
-        if (l.kind == kind) out.push_back(l.text);
-    return out;
-}
 
 std::unique_ptr<PaintWorld> world(const std::string& board, WorldOptions options) {
     auto w = std::make_unique<PaintWorld>(board, std::move(options));

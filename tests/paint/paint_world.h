@@ -17,6 +17,7 @@
 #include "runtime/memory_store.h"
 #include "runtime/scene.h"
 #include "support/recording_trace.h"
+#include "support/test_world.h"
 
 namespace painttest {
 
@@ -51,17 +52,14 @@ struct WorldOptions {
     std::vector<std::string> manifest = {"Menu", "Level1"};
 };
 
-class PaintWorld {
+// On the shared test world: its scene, backends, trace, input and frames.
+class PaintWorld : public testsupport::TestWorld {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     explicit PaintWorld(const std::string& board, WorldOptions options = {});
-    ~PaintWorld();
+    ~PaintWorld() override;
 
     // Builds the scene; false with the loader's message.
     bool load(std::string& error);
-    void frame();
-    void frames(int n);
 
     GameObject* object(const std::string& path) const;
     template <class T> T* component(const std::string& path) const {
@@ -70,19 +68,13 @@ public:
     }
     RecordingMover* recorder() const { return dynamic_cast<RecordingMover*>(CubeMovement::instance); }
     CubeMovement* mover() const { return CubeMovement::instance; }
-    std::vector<std::string> lines(const std::string& kind) const;
 
-    FrameInput input;
-    RecordingTrace trace;
-    MemoryStore store;
-    std::unique_ptr<Scene> scene;
+    MemoryStore& store;  // the world's in-memory store
 
 private:
     std::filesystem::path dir_;
     WorldOptions options_;
     TypeRegistry registry_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<TweenService> tweens_;
     std::unique_ptr<JsonSceneLoader> loader_;
     std::string sceneText_;
 };

@@ -20,7 +20,7 @@ float fallAfter(int n) { return kG * kDt * kDt * float(n * (n + 1)) / 2; }
 class Bodies : public ::testing::Test {
 protected:
     void run(float seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) w.scene.frame(1 / 60.f);
+        for (int i = 0; i < int(seconds * 60); ++i) w.scene->frame(1 / 60.f);
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) w.step();
@@ -67,7 +67,7 @@ TEST_F(Bodies, DynamicBlockFallsAndComesToRestOnTheSurfaceBelow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (GameObject* root : std::vector<GameObject*>(w.scene.roots())) w.scene.destroy(root);
+        for (GameObject* root : std::vector<GameObject*>(w.scene->roots())) w.scene->destroy(root);
         w.step();
         c.surface();
         GameObject* block = w.object("Block", {0.2f, 3, -0.1f});
@@ -136,7 +136,7 @@ TEST_F(Bodies, APutBackBodyBrokenLooseAgainBeforeAStepFallsFromRest) {
         w.step();
         EXPECT_NEAR(tile->position().y, -fallAfter(1), 1e-4);
         EXPECT_NEAR(w.physics.velocity(*body).y, -kG * kDt, 1e-4);
-        w.scene.destroy(tile);
+        w.scene->destroy(tile);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Small scenes for the physics tests and benchmarks: a world on Bullet, a
-// scene wired to it, helpers that put colliders and bodies on objects, and a
-// component that writes down every trigger contact it receives.
+// Small scenes for the physics tests and benchmarks: the shared test world,
+// helpers that put colliders and bodies on objects, and a component that
+// writes down every trigger contact it receives.
 
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
+#include "support/test_world.h"
 
 namespace physics_test {
 
@@ -36,19 +37,11 @@ private:
     }
 };
 
-// The world outlives the scene: colliders unregister while the scene frees them.
-struct World {
-    BulletPhysics physics;
-    Scene scene{services()};
-
-    Services services() {
-        Services s;
-        s.physics = &physics;
-        return s;
-    }
-
+// The shared test world (its scene goes before its backends), with helpers
+// that put colliders and bodies on objects.
+struct World : testsupport::TestWorld {
     GameObject* object(std::string name, Vec3 position = {}, GameObject* parent = nullptr) {
-        GameObject* o = scene.createObject(std::move(name), parent);
+        GameObject* o = scene->createObject(std::move(name), parent);
         o->setPosition(position);
         return o;
     }
@@ -76,7 +69,7 @@ struct World {
         return c;
     }
     // Exactly one fixed step.
-    void step() { scene.frame(Scene::kFixedStep); }
+    void step() { fixedStep(); }
 };
 
 // A board like the levels have: 20 x 15 solid tiles (tops at y = 0), 60 kill

@@ -75,7 +75,7 @@ TEST_F(Rays, BoundedRayHitsOnlyWithinItsLength) {
 }
 
 TEST_F(Rays, SeeCollidersAsTheyAreNowWithoutAStep) {
-    GameObject* tile = w.scene.find("Tile");
+    GameObject* tile = w.scene->find("Tile");
     tile->setPosition({0, 1, 0});  // top now at 1.5
     EXPECT_NEAR(w.physics.raycast({0, 2, 0}, {0, -1, 0})->distance, 0.5f, 1e-5);
 
@@ -94,7 +94,7 @@ TEST_F(Rays, SeeCollidersAsTheyAreNowWithoutAStep) {
     EXPECT_EQ(nameOf(w.physics.raycast({0, 2, 0}, {0, -1, 0})), "Floor");
     holder->setActive(true);
     EXPECT_EQ(nameOf(w.physics.raycast({0, 2, 0}, {0, -1, 0})), "Tile");
-    w.scene.destroy(holder);
+    w.scene->destroy(holder);
     EXPECT_EQ(nameOf(w.physics.raycast({0, 2, 0}, {0, -1, 0})), "Floor");
 }
 
@@ -105,8 +105,8 @@ TEST_F(Rays, EqualDistancesGoToTheFirstRegistered) {
 }
 
 TEST_F(Rays, GameCodeCastsThroughTheScene) {
-    EXPECT_TRUE(Physics::raycast(w.scene, {0, 2, 0}, {0, -1, 0}, 2.5f));
-    auto hit = Physics::raycast(w.scene, {5, 0.5f, 0}, {-1, 0, 0});
+    EXPECT_TRUE(Physics::raycast(*w.scene, {0, 2, 0}, {0, -1, 0}, 2.5f));
+    auto hit = Physics::raycast(*w.scene, {5, 0.5f, 0}, {-1, 0, 0});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->gameObject().name(), "Trigger");
 

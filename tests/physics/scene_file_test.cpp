@@ -27,7 +27,7 @@ protected:
 TEST_F(SceneFile, LoadedBodiesAndCollidersTakePart) {
     physics_test::World w;
     std::string error;
-    ASSERT_TRUE(load(w.scene, R"({"objects":[
+    ASSERT_TRUE(load(*w.scene, R"({"objects":[
         {"name":"Tile","position":[0,-0.1,0],
          "components":[{"type":"BoxCollider","fields":{"size":[3,0.2,3]}}]},
         {"name":"Kill","position":[0,5,0],
@@ -38,8 +38,8 @@ TEST_F(SceneFile, LoadedBodiesAndCollidersTakePart) {
         {"name":"Ball","position":[5,0,0],
          "components":[{"type":"SphereCollider","fields":{"radius":0.25,"isTrigger":true}}]}
     ]})", error)) << error;
-    for (int i = 0; i < 240; ++i) w.scene.frame(1 / 60.f);
-    EXPECT_NEAR(w.scene.find("Block")->position().y, 1, 0.02);  // fell past the trigger onto the tile
+    for (int i = 0; i < 240; ++i) w.scene->frame(1 / 60.f);
+    EXPECT_NEAR(w.scene->find("Block")->position().y, 1, 0.02);  // fell past the trigger onto the tile
     auto hit = w.physics.raycast({5, 2, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->gameObject().name(), "Ball");
@@ -76,7 +76,7 @@ TEST_F(SceneFile, BadValueNamesFileObjectComponentAndField) {
         std::string error;
         std::string text = std::string(R"({"objects":[{"name":"Board","children":[{"name":"Tile","components":[)") +
                            R"({"type":")" + c.component + R"(","fields":)" + c.fields + "}]}]}]}";
-        EXPECT_FALSE(load(w.scene, text, error));
+        EXPECT_FALSE(load(*w.scene, text, error));
         EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
     }
 }

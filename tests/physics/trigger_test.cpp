@@ -71,8 +71,8 @@ TEST_F(Triggers, EachFixedStepOfAContactGivesOneStay) {
     journal.clear();
     int steps = 0;
     for (int i = 0; i < 60; ++i) {
-        w.scene.frame(1 / 60.f);
-        steps += w.scene.stats().fixedSteps;
+        w.scene->frame(1 / 60.f);
+        steps += w.scene->stats().fixedSteps;
     }
     EXPECT_EQ(steps, 50);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Sensor: stay Block"), steps);
@@ -113,7 +113,7 @@ TEST_F(Triggers, SwitchedOffColliderDropsItsPairsWithoutExitAndEntersAgainWhenBa
         c.set(false);
         EXPECT_EQ(step(), Lines{});
         EXPECT_EQ(step(), Lines{});
-        EXPECT_EQ(w.scene.contacts().pairs(), 0u);
+        EXPECT_EQ(w.scene->contacts().pairs(), 0u);
         c.set(true);
         EXPECT_EQ(step(), kEnter);
         EXPECT_EQ(stepAt({5, 0, 0}), kExit);
@@ -122,10 +122,10 @@ TEST_F(Triggers, SwitchedOffColliderDropsItsPairsWithoutExitAndEntersAgainWhenBa
 
 TEST_F(Triggers, DestroyedColliderEndsSilently) {
     EXPECT_EQ(stepAt({0, 0, 0}), kEnter);
-    w.scene.destroy(block);
+    w.scene->destroy(block);
     EXPECT_EQ(step(), Lines{});  // destroyed this frame, freed at its end
     EXPECT_EQ(step(), Lines{});
-    EXPECT_EQ(w.scene.contacts().pairs(), 0u);
+    EXPECT_EQ(w.scene->contacts().pairs(), 0u);
     GameObject* again = w.object("Block");
     w.body(again);
     w.box(again);
@@ -319,11 +319,11 @@ TEST_F(Triggers, HandlersMaySwitchThingsOffDuringDispatch) {
     }
 
     // Destroying the block in the handler: nothing more is delivered to it.
-    reaction->onEnter = [&] { w.scene.destroy(block); };
+    reaction->onEnter = [&] { w.scene->destroy(block); };
     EXPECT_EQ(stepAt({0, 0, 0}), Lines{"Sensor: enter Block"});
     reaction->onEnter = nullptr;
     EXPECT_EQ(step(), Lines{});
-    EXPECT_EQ(w.scene.contacts().pairs(), 0u);
+    EXPECT_EQ(w.scene->contacts().pairs(), 0u);
 }
 
 TEST(BoardScene, BlockRollingPastTheBoardMeetsKillVolumesOnly) {

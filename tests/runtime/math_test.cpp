@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "runtime/math.h"
+#include "support/test_world.h"
 
 using namespace tumble;
 
 namespace {
 
-void expectNear(Vec3 a, Vec3 b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testsupport::expectNear;
 
 TEST(Math, EulerRoundTripsInZeroTo360) {
     struct Case {

@@ -3,17 +3,16 @@
 #include <functional>
 
 #include "fixture.h"
+#include "support/test_world.h"
 
 using namespace tumble;
 using fixture::Recorder;
 
 namespace {
 
-void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testsupport::expectNear;
+// Transforms and tweens land within this of the exact value.
+constexpr float kTight = 1e-4f;
 
 TEST(GameObject, ActiveInHierarchyFollowsEveryAncestor) {
     Scene scene;
@@ -51,13 +50,13 @@ TEST(GameObject, WorldTransformComposesThroughParents) {
     GameObject* child = scene.createObject("c", parent);
     child->setLocalPosition({0, 0, 1});
     // +z turned 90 about y is +x; scaled by 2.
-    expectNear(child->position(), {3, 0, 0});
-    expectNear(child->lossyScale(), {2, 2, 2});
+    expectNear(child->position(), {3, 0, 0}, kTight);
+    expectNear(child->lossyScale(), {2, 2, 2}, kTight);
     child->setPosition({1, 5, 0});
-    expectNear(child->position(), {1, 5, 0});
-    expectNear(child->localPosition(), {0, 2.5f, 0});
-    expectNear(child->transformDirection({0, 0, 1}), {1, 0, 0});
-    expectNear(child->eulerAngles(), {0, 90, 0});
+    expectNear(child->position(), {1, 5, 0}, kTight);
+    expectNear(child->localPosition(), {0, 2.5f, 0}, kTight);
+    expectNear(child->transformDirection({0, 0, 1}), {1, 0, 0}, kTight);
+    expectNear(child->eulerAngles(), {0, 90, 0}, kTight);
 }
 
 TEST(GameObject, SetParentKeepsWorldPose) {
@@ -67,10 +66,10 @@ TEST(GameObject, SetParentKeepsWorldPose) {
     GameObject* b = scene.createObject("b");
     b->setLocalPosition({1, 1, 1});
     b->setParent(a);
-    expectNear(b->position(), {1, 1, 1});
-    expectNear(b->localPosition(), {-4, 1, 1});
+    expectNear(b->position(), {1, 1, 1}, kTight);
+    expectNear(b->localPosition(), {-4, 1, 1}, kTight);
     b->setParent(nullptr);
-    expectNear(b->position(), {1, 1, 1});
+    expectNear(b->position(), {1, 1, 1}, kTight);
     a->setParent(b);
     b->setParent(a);  // would be a cycle: refused
     EXPECT_EQ(b->parent(), nullptr);
@@ -113,8 +112,8 @@ TEST(GameObject, CachedWorldPoseFollowsEveryMoveUpTheChain) {
         Vec3 expected = leaf->localPosition();
         for (const GameObject* p = leaf->parent(); p; p = p->parent())
             expected = p->localPosition() + p->localRotation() * Vec3::scale(p->localScale(), expected);
-        expectNear(leaf->position(), expected);
-        expectNear(leaf->transformPoint({}), expected);
+        expectNear(leaf->position(), expected, kTight);
+        expectNear(leaf->transformPoint({}), expected, kTight);
     }
 }
 
@@ -137,8 +136,8 @@ TEST(GameObject, RotateAroundIsARigidTurn) {
     block->setPosition({0, 1, 0});
     // Tip toward +z about the edge through (0, 0, 0.5): +90 about +x.
     block->rotateAround({0, 0, 0.5f}, {1, 0, 0}, 90);
-    expectNear(block->position(), {0, 0.5f, 1.5f});
-    expectNear(block->transformDirection({0, 1, 0}), {0, 0, 1});
+    expectNear(block->position(), {0, 0.5f, 1.5f}, kTight);
+    expectNear(block->transformDirection({0, 1, 0}), {0, 0, 1}, kTight);
 }
 
 TEST(GameObject, LookUpsOnObjectAncestorAndScene) {

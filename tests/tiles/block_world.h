@@ -1,6 +1,7 @@
 #pragma once
-// A small rolling-block scene built in code, run through the real engine,
-// Bullet, the Tweener and an in-memory store, one 1/60 s frame at a time.
+// A small rolling-block scene built in code on the shared test world (the
+// real engine, Bullet, the Tweener, a recording in-memory store), one 1/60 s
+// frame at a time.
 // Shared by tests/tiles and tests/screens (header only: each folder is its
 // own test binary).
 //
@@ -43,6 +44,7 @@
 #include "screens/canvas_script.h"
 #include "screens/in_game.h"
 #include "support/recording_trace.h"
+#include "support/test_world.h"
 #include "tiles/additional_features.h"
 #include "tiles/win.h"
 
@@ -78,36 +80,21 @@ public:
     double enteredAt = -1;
 };
 
-inline void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testsupport::expectNear;
+using testsupport::expectSameRotation;
 
-// The same rotation (q and -q turn alike).
-inline void expectSameRotation(Quat actual, Quat expected) {
-    float dot = actual.x * expected.x + actual.y * expected.y + actual.z * expected.z + actual.w * expected.w;
-    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f);
-}
-
-class BlockWorld {
+class BlockWorld : public testsupport::TestWorld {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr Vec3 kStartOffset{1, 0, 2};  // start marker, local to its level
 
     // `levelNames` names the level objects in `levels` order (default "1".."N").
-    explicit BlockWorld(int levelCount = 3, std::vector<std::string> levelNames = {}) {
+    explicit BlockWorld(int levelCount = 3, std::vector<std::string> levelNames = {})
+        : TestWorld(std::make_unique<RecordingStore>()), store(static_cast<RecordingStore&>(*storage)) {
         Win::winning = false;
         Win::playedLvl = 0;
         if (levelNames.empty())
             for (int i = 1; i <= levelCount; ++i) levelNames.push_back(std::to_string(i));
 
-        Services services;
-        services.trace = &trace;
-        services.physics = &physics;
-        services.tweens = &tweens;
-        services.store = &store;
-        scene = std::make_unique<Scene>(services);
         Scene& s = *scene;
         s.beginLoad();
 
@@ -192,36 +179,12 @@ public:
         frames(2);  // every start has run, and one fixed step
     }
 
-    ~BlockWorld() {
+    ~BlockWorld() override {
         // Class-wide values outlive a scene; leave them as a fresh run has them.
         Win::winning = false;
         Win::playedLvl = 0;
     }
 
-    // --- frames ---------------------------------------------------------------
-    void frame() {
-        scene->setInput(input);
-        scene->frame(step);
-        input = input.carriedOver();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // Runs frames until `done()` holds, at most `limit`; returns how many ran
-    // (limit + 1 when it never held).
-    template <class Done>
-    int runUntil(Done done, int limit = 600) {
-        for (int n = 1; n <= limit; ++n) {
-            frame();
-            if (done()) return n;
-        }
-        return limit + 1;
-    }
-    // Runs frames until `seconds` of scene time have passed.
-    void runFor(double seconds) {
-        double until = scene->time() + seconds;
-        while (scene->time() + 1e-9 < until) frame();
-    }
 
     // --- tiles ----------------------------------------------------------------
     // A trigger tile with `tag` whose object stands at `at`; its volume is
@@ -284,25 +247,8 @@ public:
         return f ? std::get<bool>(f->get(*player)) : false;
     }
 
-    // --- trace ----------------------------------------------------------------
-    int count(const std::string& kind, const std::string& text) const {
-        int n = 0;
-        for (const TraceLine& l : trace.lines) n += l.kind == kind && l.text == text;
-        return n;
-    }
-    bool logged(const std::string& part) const {
-        for (const TraceLine& l : trace.lines)
-            if (l.kind == "log" && l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
 
-    float step = kFrame;  // the frame step, seconds
-    RecordingTrace trace;
-    BulletPhysics physics;
-    Tweener tweens;
-    RecordingStore store;
-    std::unique_ptr<Scene> scene;
-    FrameInput input;
+    RecordingStore& store;
 
     GameObject *canvas = nullptr, *menu = nullptr, *selection = nullptr, *inGame = nullptr, *complete = nullptr;
     GameObject *playBtn = nullptr, *restartBtn = nullptr, *nextBtn = nullptr, *levelsBtn = nullptr, *hintBtn = nullptr;

@@ -22,7 +22,7 @@ class Sink : public ::testing::TestWithParam<SinkCase> {};
 TEST_P(Sink, FortyFramesOfSinkingThenTheLevelCompletePanel) {
     const SinkCase& c = GetParam();
     BlockWorld w;
-    w.step = c.step;
+    w.frameStep = c.step;
     Vec3 entry = w.block->position();
     w.tileUnderBlock("Hole");
     w.touch();

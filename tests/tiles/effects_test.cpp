@@ -217,6 +217,28 @@ TEST(Slide, AChainContinuesFromTheMovingBlock) {
     EXPECT_TRUE(w.player->enabled());
 }
 
+// An effect drives the block: the Restart button (block off, placed, on)
+// mid-effect ends it, and the controls come back at once rather than when
+// the effect would have ended.
+TEST(Effects, RestartMidEffectEndsItAndGivesTheControlsBack) {
+    const std::string right = "Right";
+    for (const char* tag : {"Slide", "ScaleDown", "In"}) {
+        SCOPED_TRACE(tag);
+        BlockWorld w;
+        ASSERT_TRUE(w.press(w.playBtn));
+        ASSERT_TRUE(w.pressLevel(1));
+        w.frames(2);
+        w.tileUnderBlock(tag, tag == std::string("Slide") ? &right : nullptr);
+        w.touch();
+        EXPECT_FALSE(w.player->enabled());
+        w.frames(3);
+        EXPECT_GT(w.scene->runningRoutines(), 0u);
+        EXPECT_TRUE(w.press(w.restartBtn)) << "restart button";
+        EXPECT_TRUE(w.player->enabled());
+        EXPECT_EQ(w.scene->runningRoutines(), 0u);
+    }
+}
+
 // --- feature reveal -------------------------------------------------------------
 
 TEST(Feature1, RevealsTheFeatureTilesAndRemovesOnlyTheFirstWall) {

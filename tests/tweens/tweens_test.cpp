@@ -11,6 +11,7 @@
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
+#include "support/test_world.h"
 
 using namespace tumble;
 
@@ -62,11 +63,9 @@ protected:
     }
 };
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testsupport::expectNear;
+// Transforms and tweens land within this of the exact value.
+constexpr float kTight = 1e-4f;
 
 // Angle between two rotations in degrees, whatever Euler form they read back in.
 float degreesBetween(Quat a, Quat b) {
@@ -123,7 +122,7 @@ TEST_F(Tweens, AxesLeftOutKeepTheirValues) {
         startTween(scene, {.target = o, .kind = c.kind, .to = c.to, .duration = 0.5f});
         frames(15);
         Vec3 value = c.kind == TweenKind::Move ? o->position() : o->localScale();
-        expectNear(value, c.halfway);
+        expectNear(value, c.halfway, kTight);
         frames(15);
         value = c.kind == TweenKind::Move ? o->position() : o->localScale();
         EXPECT_EQ(value, c.end);
@@ -157,8 +156,8 @@ TEST_F(Tweens, MoveAndScaleOnOneObjectRunTogether) {
     startTween(scene, {.target = o, .to = {.x = 2.0f, .y = 0.0f, .z = 4.0f}, .duration = 0.5f});
     EXPECT_EQ(tweener.running(), 2u);
     frames(15);
-    expectNear(o->localScale(), {0.5f, 1, 1});
-    expectNear(o->position(), {1, 0.5f, 2});
+    expectNear(o->localScale(), {0.5f, 1, 1}, kTight);
+    expectNear(o->position(), {1, 0.5f, 2}, kTight);
     frames(15);
     EXPECT_EQ(o->localScale(), (Vec3{0, 1, 1}));
     EXPECT_EQ(o->position(), (Vec3{2, 0, 4}));
@@ -173,7 +172,7 @@ TEST_F(Tweens, ANewTweenOfTheSameKindReplacesTheRunningOne) {
     EXPECT_EQ(tweener.running(), 1u);
     frames(60);
     // The first stopped where it was, without its completion; the second ran from there.
-    expectNear(o->position(), {5, 0, 2});
+    expectNear(o->position(), {5, 0, 2}, kTight);
     EXPECT_EQ(o->position().z, 2.0f);
     EXPECT_TRUE(f->doneAt.empty());
 }
@@ -203,7 +202,7 @@ TEST_F(Tweens, StopAllMidwayLeavesObjectsWhereTheyAreWithoutCompletions) {
     frames(40);
     EXPECT_EQ(a->position(), position);
     EXPECT_EQ(b->localScale(), scale);
-    expectNear(position, {1, 0, 0});
+    expectNear(position, {1, 0, 0}, kTight);
     EXPECT_TRUE(f->doneAt.empty());
 }
 
@@ -324,7 +323,7 @@ TEST_F(Tweens, APivotTurnCarriesItsChild) {
     startTween(scene, {.target = pivot, .kind = TweenKind::Rotate, .to = {.x = 0.0f, .y = 0.0f, .z = -90.0f},
                        .duration = 0.5f});
     frames(30);
-    expectNear(block->position(), {1.5f, 0.5f, 0});
+    expectNear(block->position(), {1.5f, 0.5f, 0}, kTight);
 }
 
 TEST_F(Tweens, CompletionMayStartTheNextTweenWhichBeginsNextFrame) {
