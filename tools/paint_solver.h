@@ -37,7 +37,8 @@ struct Solution {
     std::size_t statesExplored = 0;
 };
 
-// About 40 bytes a state with the set's share: some 400 MB at most.
+// About 40 bytes a state with the set's share, and the set doubles as it grows:
+// a search that reaches the budget peaks near 650 MB.
 inline constexpr std::size_t kMaxStates = 10'000'000;
 
 // A shortest sequence of swipes that eats all the paint, looking at no more
