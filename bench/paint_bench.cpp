@@ -67,6 +67,26 @@ void BM_PaintSolveHardest(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSolveHardest)->Unit(benchmark::kMillisecond);
 
+// Larger three-cube boards kept for timing the solver alone (bench/paint_boards;
+// the ones in too-large/ still run past the state budget).
+void BM_PaintSolveBenchBoard(benchmark::State& state, const std::string& file) {
+    tumble::paint::Board b;
+    std::string error;
+    if (!tumble::paint::readBoardFile(root() / "bench" / "paint_boards" / file, file, b, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::size_t states = 0;
+    for (auto _ : state) {
+        auto s = tumble::paintsolver::solve(b);
+        states = s.statesExplored;
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["states"] = static_cast<double>(states);
+}
+BENCHMARK_CAPTURE(BM_PaintSolveBenchBoard, open51, std::string("open51.txt"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintSolveBenchBoard, open60, std::string("open60.txt"))->Unit(benchmark::kMillisecond);
+
 // One headless frame of the last paint level (three cubes, walls, Hole
 // cells) while the cubes roll back and forth: input, physics with the
 // cubes' trigger volumes, the count of paint tiles, the step animation.

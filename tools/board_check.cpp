@@ -119,7 +119,10 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
         paintsolver::Solution s = paintsolver::solve(p);
         r.length = s.moves.size();
         r.states = s.statesExplored;
-        if (!s.found)
+        if (s.tooLarge)
+            r.problems.push_back(label + ": search too large (stopped after " + std::to_string(s.statesExplored) +
+                                 " states without a solution)");
+        else if (!s.found)
             r.problems.push_back(label + ": no solution (" + std::to_string(s.statesExplored) +
                                  " states reachable, none eats all the paint)");
         r.ok = r.problems.empty();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
 
 #include "runtime/cube_movement.h"
 
@@ -68,38 +67,6 @@ bool stepWith(const Board& b, const Tables& t, const State& from, Move move, Sta
     return any;
 }
 
-// States as two words: the paint left and the cubes' cells, a byte each.
-struct Key {
-    std::uint64_t paint;
-    std::uint32_t cubes;
-    friend bool operator==(const Key&, const Key&) = default;
-};
-
-struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-        std::uint64_t h = k.paint * 0x9e3779b97f4a7c15ull ^ (std::uint64_t{k.cubes} + 0x632be59bd9b4e019ull);
-        h ^= h >> 31;
-        return static_cast<std::size_t>(h * 0xbf58476d1ce4e5b9ull);
-    }
-};
-
-Key keyOf(const Board& b, const State& s) {
-    std::uint32_t cubes = 0;
-    for (Pos p : s.cubes) cubes = (cubes << 8) | static_cast<std::uint32_t>(p.z * b.width + p.x);
-    return {s.paint, cubes};
-}
-
-State stateOf(const Board& b, const Key& k, std::size_t cubes) {
-    State s;
-    s.paint = k.paint;
-    s.cubes.resize(cubes);
-    for (std::size_t i = 0; i < cubes; ++i) {
-        const int cell = static_cast<int>((k.cubes >> (8 * (cubes - 1 - i))) & 0xff);
-        s.cubes[i] = {cell % b.width, cell / b.width};
-    }
-    return s;
-}
-
 }  // namespace
 
 State startState(const Board& b) {
@@ -140,85 +107,335 @@ std::vector<std::uint8_t> distances(const Board& b, const Tables& t) {
     return d;
 }
 
+// The cubes' cells packed a byte each, cube 1 in the low byte. Cubes 2 and 3
+// are kept in cell order: they differ only in the number the board gives
+// them (the step rule and the paint treat them alike; only cube 1 carries
+// the wall test), so two states that swap them are one state.
+std::uint32_t packCubes(const std::uint8_t* cells, int n) {
+    std::uint8_t c[3] = {cells[0], n > 1 ? cells[1] : std::uint8_t{0}, n > 2 ? cells[2] : std::uint8_t{0}};
+    if (n == 3 && c[1] > c[2]) std::swap(c[1], c[2]);
+    return std::uint32_t{c[0]} | std::uint32_t{c[1]} << 8 | std::uint32_t{c[2]} << 16;
+}
+
+std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+constexpr std::uint32_t kNone = 0xffffffffu;
+
+// What each swipe does from a packing of the cubes, worked out once per
+// packing with the game's step rule and kept.
+class Steps {
+public:
+    struct Result {
+        std::uint32_t cubes = kNone;  // kNone: the swipe moves nothing
+        std::uint64_t eats = 0;       // paint bits of the cells the moving cubes come to
+    };
+
+    Steps(const Board& b, const Tables& t, int cubes) : b_(b), t_(t), n_(cubes) { grow(1024); }
+
+    // The packing's entry; valid until the next call.
+    std::size_t at(std::uint32_t cubes) {
+        std::size_t i = mix(cubes) & (keys_.size() - 1);
+        while (keys_[i] != kNone) {
+            if (keys_[i] == cubes) return i;
+            i = (i + 1) & (keys_.size() - 1);
+        }
+        if ((used_ + 1) * 2 > keys_.size()) {
+            grow(keys_.size() * 2);
+            return at(cubes);
+        }
+        keys_[i] = cubes;
+        ++used_;
+        work(cubes, &results_[i * 4]);
+        return i;
+    }
+    const Result* results(std::size_t entry) const { return &results_[entry * 4]; }
+
+    // A few states lately reached with the cubes of an entry: a state with
+    // the same cubes, no less paint left and no fewer swipes than one of
+    // them can be dropped, as every way on from it works from that one too.
+    static constexpr int kRecent = 16;
+    struct Seen {
+        std::uint64_t paint = ~std::uint64_t{0};
+        int g = 1 << 30;
+    };
+    bool dominated(std::size_t entry, std::uint64_t paint, int g) const {
+        for (int k = 0; k < kRecent; ++k) {
+            const Seen& s = recent_[entry * kRecent + static_cast<std::size_t>(k)];
+            if (s.g <= g && (s.paint & ~paint) == 0) return true;
+        }
+        return false;
+    }
+    void remember(std::size_t entry, std::uint64_t paint, int g) {
+        std::uint8_t& next = nextRecent_[entry];
+        recent_[entry * kRecent + next] = {paint, g};
+        next = static_cast<std::uint8_t>((next + 1) % kRecent);
+    }
+
+private:
+    void work(std::uint32_t packed, Result* out) const {
+        State s;
+        for (int c = 0; c < n_; ++c) {
+            const int cell = static_cast<int>(packed >> (8 * c) & 0xff);
+            s.cubes.push_back({cell % b_.width, cell / b_.width});
+        }
+        for (Move m : kMoves) {
+            State next;
+            Result& r = out[static_cast<int>(m)];
+            if (!stepWith(b_, t_, s, m, next)) continue;
+            std::uint8_t cells[3] = {};
+            for (int c = 0; c < n_; ++c) {
+                const Pos p = next.cubes[static_cast<std::size_t>(c)];
+                cells[c] = static_cast<std::uint8_t>(p.z * b_.width + p.x);
+                if (!(p == s.cubes[static_cast<std::size_t>(c)])) {
+                    const int bit = t_.paintBit[cells[c]];
+                    if (bit >= 0) r.eats |= std::uint64_t{1} << bit;
+                }
+            }
+            r.cubes = packCubes(cells, n_);
+        }
+    }
+
+    void grow(std::size_t size) {
+        std::vector<std::uint32_t> keys(size, kNone);
+        std::vector<Result> results(size * 4);
+        std::vector<Seen> recent(size * kRecent);
+        std::vector<std::uint8_t> nextRecent(size, 0);
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i] == kNone) continue;
+            std::size_t j = mix(keys_[i]) & (size - 1);
+            while (keys[j] != kNone) j = (j + 1) & (size - 1);
+            keys[j] = keys_[i];
+            std::copy_n(&results_[i * 4], 4, &results[j * 4]);
+            std::copy_n(&recent_[i * kRecent], kRecent, &recent[j * kRecent]);
+            nextRecent[j] = nextRecent_[i];
+        }
+        keys_.swap(keys);
+        results_.swap(results);
+        recent_.swap(recent);
+        nextRecent_.swap(nextRecent);
+    }
+
+    const Board& b_;
+    const Tables& t_;
+    int n_;
+    std::size_t used_ = 0;
+    std::vector<std::uint32_t> keys_;
+    std::vector<Result> results_;
+    std::vector<Seen> recent_;
+    std::vector<std::uint8_t> nextRecent_;
+};
+
+// A lower bound on the swipes still needed. In h swipes a cube d steps from
+// the nearest paint eats at most h - d + 1 cells, and only cells within h
+// steps of it; so h is too few unless the paint can be shared out that way.
+// By Hall's theorem that holds exactly when, for every group G of cubes, the
+// cells that no cube outside G can reach in h steps are no more than G's
+// cubes can eat (G empty: every cell is within h of some cube; G all: the
+// paint left). A swipe moves each cube one step and eats at most one cell per
+// cube, so the bound drops by at most one per swipe: it is consistent, and
+// A* with it returns shortest solutions.
+class Bound {
+public:
+    static constexpr int kDead = 1 << 20;
+
+    Bound(const Board& b, const Tables& t, int cubes) : n_(cubes) {
+        const std::size_t cells = t.grid.floor.size();
+        const std::vector<std::uint8_t> dist = distances(b, t);
+        std::vector<int> paintCell;  // bit -> cell
+        for (std::size_t c = 0; c < cells; ++c)
+            if (t.paintBit[c] >= 0) paintCell.push_back(static_cast<int>(c));
+        for (std::uint8_t d : dist)
+            if (d != 255) top_ = std::max(top_, static_cast<int>(d));
+        // far_[cell * (top_ + 1) + h]: the paint cells more than h steps from cell.
+        far_.assign(cells * static_cast<std::size_t>(top_ + 1), 0);
+        for (std::size_t from = 0; from < cells; ++from)
+            for (int h = 0; h <= top_; ++h) {
+                std::uint64_t m = 0;
+                for (std::size_t bit = 0; bit < paintCell.size(); ++bit)
+                    if (dist[from * cells + static_cast<std::size_t>(paintCell[bit])] > h) m |= std::uint64_t{1} << bit;
+                far_[from * static_cast<std::size_t>(top_ + 1) + static_cast<std::size_t>(h)] = m;
+            }
+    }
+
+    // The bound for the paint left with the cubes at `packed`; kDead when some
+    // paint is out of every cube's reach. `atLeast` is a bound known to hold.
+    int operator()(std::uint64_t paint, std::uint32_t packed, int atLeast) const {
+        std::size_t cell[3];
+        for (int c = 0; c < n_; ++c) cell[c] = (packed >> (8 * c) & 0xff) * static_cast<std::size_t>(top_ + 1);
+        std::uint64_t never = paint;
+        for (int c = 0; c < n_; ++c) never &= far_[cell[c] + static_cast<std::size_t>(top_)];
+        if (never) return kDead;
+        // A cube d steps from the nearest paint eats nothing in its first d - 1 swipes.
+        int nearest[3] = {};
+        for (int c = 0; c < n_; ++c) {
+            int d = 0;
+            while (d < top_ && (far_[cell[c] + static_cast<std::size_t>(d)] & paint) == paint) ++d;
+            nearest[c] = (far_[cell[c] + static_cast<std::size_t>(d)] & paint) == paint ? kDead : d;
+        }
+        int h = std::max(atLeast, 0);
+        for (;; ++h) {
+            const std::size_t row = static_cast<std::size_t>(std::min(h, top_));
+            std::uint64_t far[3];
+            int eats[3];
+            for (int c = 0; c < n_; ++c) {
+                far[c] = far_[cell[c] + row] & paint;
+                eats[c] = std::max(0, h - nearest[c] + 1);
+            }
+            bool enough = true;
+            // Groups as bit masks of cubes.
+            for (int group = 0; enough && group < (1 << n_); ++group) {
+                std::uint64_t alone = paint;
+                int can = 0;
+                for (int c = 0; c < n_; ++c)
+                    if (group >> c & 1)
+                        can += eats[c];
+                    else
+                        alone &= far[c];
+                enough = std::popcount(alone) <= can;
+            }
+            if (enough) return h;
+        }
+    }
+
+private:
+    int n_;
+    int top_ = 0;
+    std::vector<std::uint64_t> far_;
+};
+
 }  // namespace
 
-Solution solve(const Board& b) {
-    // A* over the states. Both bounds below never overestimate and drop by
-    // at most one per swipe, so the first goal taken from the queue is a
-    // shortest solution: a swipe eats at most one cell per cube, and a paint
-    // cell is at least its floor distance from the nearest cube away.
+Solution solve(const Board& b, std::size_t maxStates) {
+    // A* over packed states, with the consistent bound above: the first goal
+    // reached from the lowest bucket is a shortest solution.
     const Tables t = tables(b);
-    const std::size_t cells = t.grid.floor.size();
-    const std::vector<std::uint8_t> dist = distances(b, t);
-    std::vector<int> paintCell;  // bit -> cell
-    for (std::size_t c = 0; c < cells; ++c)
-        if (t.paintBit[c] >= 0) paintCell.push_back(static_cast<int>(c));
     const int cubes = static_cast<int>(b.cubes.size());
-    auto estimate = [&](const State& s) {
-        const int left = std::popcount(s.paint);
-        int far = 0;
-        for (std::uint64_t rest = s.paint; rest; rest &= rest - 1) {
-            const int cell = paintCell[static_cast<std::size_t>(std::countr_zero(rest))];
-            int nearest = 255;
-            for (Pos p : s.cubes)
-                nearest = std::min<int>(nearest, dist[static_cast<std::size_t>(p.z * b.width + p.x) * cells +
-                                                      static_cast<std::size_t>(cell)]);
-            far = std::max(far, nearest);
-        }
-        return std::max((left + cubes - 1) / cubes, far);
-    };
+    Steps steps(b, t, cubes);
+    const Bound bound(b, t, cubes);
 
     struct Node {
-        Key key;
-        int parent;
-        int g;
-        Move move;
+        std::uint64_t paint;
+        std::uint32_t cubes;
+        std::uint32_t parent;
+        std::uint16_t g, h;
+        std::uint8_t move;
+        bool done;
     };
     std::vector<Node> nodes;
-    std::unordered_map<Key, int, KeyHash> best;  // fewest swipes found to each state
-    std::vector<std::vector<int>> buckets;       // node indices by g + estimate
-    auto push = [&](const State& s, int parent, int g, Move m) {
-        const int h = estimate(s);
-        if (h >= 255) return;  // paint no cube can ever reach
-        const Key k = keyOf(b, s);
-        auto [it, fresh] = best.try_emplace(k, g);
-        if (!fresh) {
-            if (it->second <= g) return;
-            it->second = g;
+    // The states seen, as an open-addressing set: node number + 1 in the low
+    // half of an entry, the hash's high half above it, so that probing past
+    // other states seldom has to look at their nodes.
+    std::vector<std::uint64_t> table(1 << 12, 0);
+    auto hashOf = [](std::uint64_t paint, std::uint32_t packed) { return mix(paint ^ mix(packed)); };
+    auto find = [&](std::uint64_t paint, std::uint32_t packed) -> std::uint64_t& {
+        const std::uint64_t h = hashOf(paint, packed);
+        const std::uint64_t tag = h & ~std::uint64_t{0xffffffff};
+        for (std::size_t i = h & (table.size() - 1);; i = (i + 1) & (table.size() - 1)) {
+            const std::uint64_t at = table[i];
+            if (!at) return table[i];
+            if ((at & ~std::uint64_t{0xffffffff}) != tag) continue;
+            const Node& n = nodes[(at & 0xffffffff) - 1];
+            if (n.paint == paint && n.cubes == packed) return table[i];
         }
-        nodes.push_back({k, parent, g, m});
-        const std::size_t f = static_cast<std::size_t>(g + h);
-        if (buckets.size() <= f) buckets.resize(f + 1);
-        buckets[f].push_back(static_cast<int>(nodes.size()) - 1);
     };
-    push(startState(b), -1, 0, Move::W);
+    auto grow = [&] {
+        std::vector<std::uint64_t> bigger(table.size() * 2, 0);
+        for (std::uint64_t at : table) {
+            if (!at) continue;
+            const Node& n = nodes[(at & 0xffffffff) - 1];
+            std::size_t i = hashOf(n.paint, n.cubes) & (bigger.size() - 1);
+            while (bigger[i]) i = (i + 1) & (bigger.size() - 1);
+            bigger[i] = at;
+        }
+        table.swap(bigger);
+    };
+
+    std::vector<std::vector<std::uint32_t>> buckets;  // node numbers by g + bound
+    auto enqueue = [&](std::uint32_t index) {
+        const Node& n = nodes[index];
+        const std::size_t f = static_cast<std::size_t>(n.g) + n.h;
+        if (buckets.size() <= f) buckets.resize(f + 1);
+        buckets[f].push_back(index);
+    };
+
     Solution out;
-    std::size_t expanded = 0;
+    auto finish = [&](std::uint32_t index) {
+        out.found = true;
+        out.statesExplored = nodes.size();
+        for (std::uint32_t n = index; n != kNone; n = nodes[n].parent)
+            if (nodes[n].parent != kNone) out.moves.push_back(static_cast<Move>(nodes[n].move));
+        std::reverse(out.moves.begin(), out.moves.end());
+        return out;
+    };
+
+    std::uint8_t start[3] = {};
+    for (int c = 0; c < cubes; ++c) start[c] = static_cast<std::uint8_t>(b.cubes[static_cast<std::size_t>(c)].z * b.width + b.cubes[static_cast<std::size_t>(c)].x);
+    const State first = startState(b);
+    const std::uint32_t startCubes = packCubes(start, cubes);
+    const int h0 = bound(first.paint, startCubes, 0);
+    if (h0 >= Bound::kDead) return out;
+    nodes.push_back({first.paint, startCubes, kNone, 0, static_cast<std::uint16_t>(h0), 0, false});
+    find(first.paint, startCubes) = (hashOf(first.paint, startCubes) & ~std::uint64_t{0xffffffff}) | 1;
+    enqueue(0);
+
     for (std::size_t f = 0; f < buckets.size(); ++f) {
-        // Deepest first within a bucket: with a tight estimate the search
+        // Last in, first out within a bucket: with a tight bound the search
         // then runs straight down to a goal. Pushes may refill this bucket.
         while (!buckets[f].empty()) {
-            const int index = buckets[f].back();
+            const std::uint32_t index = buckets[f].back();
             buckets[f].pop_back();
-            const Node node = nodes[static_cast<std::size_t>(index)];
-            if (best[node.key] < node.g) continue;  // reached more cheaply since
-            ++expanded;
-            const State at = stateOf(b, node.key, b.cubes.size());
-            if (at.paint == 0) {
-                out.found = true;
-                out.statesExplored = expanded;
-                for (int n = index; n > 0; n = nodes[static_cast<std::size_t>(n)].parent)
-                    out.moves.insert(out.moves.begin(), nodes[static_cast<std::size_t>(n)].move);
-                return out;
-            }
+            Node& node = nodes[index];
+            if (node.done || static_cast<std::size_t>(node.g) + node.h != f) continue;  // taken more cheaply already
+            node.done = true;
+            const Node at = node;
+            if (at.paint == 0) return finish(index);
+            Steps::Result next[4];
+            std::copy_n(steps.results(steps.at(at.cubes)), 4, next);
             for (Move m : kMoves) {
-                State next;
-                if (stepWith(b, t, at, m, next)) push(next, index, node.g + 1, m);
+                const Steps::Result& r = next[static_cast<int>(m)];
+                if (r.cubes == kNone) continue;
+                const std::uint64_t paint = at.paint & ~r.eats;
+                const std::uint16_t g = static_cast<std::uint16_t>(at.g + 1);
+                const std::size_t entry = steps.at(r.cubes);
+                if (steps.dominated(entry, paint, g)) continue;
+                std::uint64_t& slot = find(paint, r.cubes);
+                if (slot) {
+                    const std::uint32_t known = static_cast<std::uint32_t>(slot & 0xffffffff) - 1;
+                    Node& seen = nodes[known];
+                    if (seen.done || seen.g <= g) continue;
+                    seen.g = g;
+                    seen.parent = index;
+                    seen.move = static_cast<std::uint8_t>(m);
+                    enqueue(known);
+                    continue;
+                }
+                const int h = bound(paint, r.cubes, at.h - 1);
+                if (h >= Bound::kDead) continue;
+                if (nodes.size() >= maxStates) {
+                    out.tooLarge = true;
+                    out.statesExplored = nodes.size();
+                    return out;
+                }
+                nodes.push_back({paint, r.cubes, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(m), false});
+                steps.remember(entry, paint, g);
+                const std::uint32_t added = static_cast<std::uint32_t>(nodes.size() - 1);
+                slot = (hashOf(paint, r.cubes) & ~std::uint64_t{0xffffffff}) | (added + 1);
+                // A goal's bound is 0 and its parent's at most 1, so nothing
+                // left in the queue can lead to a shorter one.
+                if (paint == 0) return finish(added);
+                enqueue(added);
+                if (nodes.size() * 2 > table.size()) grow();
             }
         }
-        std::vector<int>().swap(buckets[f]);
+        std::vector<std::uint32_t>().swap(buckets[f]);
     }
-    out.statesExplored = expanded;
+    out.statesExplored = nodes.size();
     return out;
 }
 

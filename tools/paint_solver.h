@@ -1,5 +1,5 @@
 #pragma once
-// The paint-board solver: a breadth-first search over where the cubes stand
+// The paint-board solver: a shortest-path (A*) search over where the cubes stand
 // and which paint is left, playing each swipe the way the game does:
 //  - the wall test first: a wall in the next cell along the swipe from cube
 //    1 stops the whole swipe, and so does one in the cell after it while
@@ -7,7 +7,8 @@
 //  - then every cube tries one step in lockstep (runtime/cube_movement.h);
 //    a swipe that moves no cube is no move;
 //  - a cube that moved eats the paint of the cell it came to.
-// A state is the cubes' cells and the paint left as a 64-bit set.
+// A state is the cubes' cells and the paint left as a 64-bit set; the search
+// keeps it packed in two words.
 
 #include <cstdint>
 #include <string>
@@ -31,12 +32,17 @@ bool step(const paint::Board& b, const State& from, Move move, State& to);
 
 struct Solution {
     bool found = false;
+    bool tooLarge = false;  // the search stopped at its state budget, undecided
     std::vector<Move> moves;
     std::size_t statesExplored = 0;
 };
 
-// The shortest sequence of swipes that eats all the paint (ties broken by W, A, S, D).
-Solution solve(const paint::Board& b);
+// About 40 bytes a state with the set's share: some 400 MB at most.
+inline constexpr std::size_t kMaxStates = 10'000'000;
+
+// A shortest sequence of swipes that eats all the paint, looking at no more
+// than `maxStates` states.
+Solution solve(const paint::Board& b, std::size_t maxStates = kMaxStates);
 
 char moveLetter(Move m);  // 'W', 'A', 'S', 'D'
 std::string movesText(const std::vector<Move>& moves);

@@ -90,10 +90,12 @@ Outcome settle(const Board& b, State& s, std::vector<Effect>& effects) {
         if (s.form == Form::Long) {
             if (c == Cell::Hole) return Outcome::Win;
             if (c == Cell::Fragile) return Outcome::Break;
-            if (c == Cell::Shrink) {
-                s.form = Form::Cube;
-                effects.push_back(Effect::Shrink);
-            }
+        }
+        // The goal sensor reaches both tiles in either form, and the effect
+        // takes the controls for its time even when the form stays.
+        if (c == Cell::Shrink) {
+            s.form = Form::Cube;
+            effects.push_back(Effect::Shrink);
         } else if (c == Cell::Grow) {
             s.form = Form::Long;
             effects.push_back(Effect::Grow);

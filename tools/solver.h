@@ -15,6 +15,8 @@
 //    the new cell acts again;
 //    cube: drop-through = out long on the exit tile, grow = long form, a
 //    slide lifts it off the board for good (it floats at height 1);
+//    shrink under a cube and grow under the long block change nothing but
+//    still run their effect, which holds the controls for its time;
 //  - a lying block or a cube on its side sets off nothing but the trigger.
 
 #include <cstddef>

@@ -23,8 +23,10 @@ void ServiceSet::reportTo(Scene& scene) const {
 bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err) {
     out.physics = std::make_unique<BulletPhysics>();
     out.tweens = std::make_unique<Tweener>();
-    // Headless runs without --store (tests, replays) never touch the player's file.
-    if (options.headless && options.store.empty())
+    // Runs without --store that no player plays (headless, or a window driven by
+    // --input or --screenshot: tests, replays, pictures) never touch the player's file.
+    bool scripted = options.headless || !options.input.empty() || !options.screenshot.empty();
+    if (scripted && options.store.empty())
         out.store = std::make_unique<MemoryStore>();
     else
         out.store = std::make_unique<SqliteStore>(

@@ -56,6 +56,11 @@ int runPaintSolve(const std::string& file, const std::string& text) {
         return kExitBadInput;
     }
     paintsolver::Solution s = paintsolver::solve(b);
+    if (s.tooLarge) {
+        std::cerr << file << ": search too large (stopped after " << s.statesExplored
+                  << " states without a solution)\n";
+        return 1;
+    }
     if (!s.found) {
         std::cerr << file << ": no solution (" << s.statesExplored << " states reachable, none eats all the paint)\n";
         return 1;

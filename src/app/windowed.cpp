@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/frame_pacer.h"
 #include "app/input_script.h"
+#include "app/quit_signals.h"
 #include "app/session.h"
 #include "app/window_size.h"
 #include "platform/sdl_window.h"
@@ -64,7 +65,7 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
             while ((due = pacer.due(seconds())) == 0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(pacer.untilNext(seconds())));
         }
-        if (!window.pollEvents(scene)) break;
+        if (quitSignal() || !window.pollEvents(scene)) break;
         std::string error;
         bool quit = false, lastFrame = false;
         for (int k = 0; k < due && !quit && !lastFrame && !scene.quitRequested(); ++k, ++f) {
@@ -123,6 +124,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         return kExitFailure;
     }
     window.setOverlaySource(&trace.recent());
+    watchQuitSignals();
     int code = kExitOk;
     {
         // The session (store, audio) ends before the window quits SDL.
@@ -135,6 +137,7 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     if (int w = 0, h = 0; !scripted && window.restoredSize(w, h) && !writeWindowSize(sizeFile, {w, h}))
         std::cerr << "tumble: cannot keep the window size in " << sizeFile.string() << '\n';
     window.close();
+    stopWatchingQuitSignals();
     return code;
 }
 

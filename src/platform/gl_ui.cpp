@@ -129,7 +129,7 @@ void GlUi::shutdown() {
 }
 
 TTF_Font* GlUi::font(int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, 512);
+    pixelSize = std::clamp(pixelSize, 1, kMaxFontPixels);
     auto it = fonts_.find(pixelSize);
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), pixelSize);
@@ -140,8 +140,28 @@ TTF_Font* GlUi::font(int pixelSize) {
     return f;
 }
 
-const GlUi::TextTexture* GlUi::text(const std::string& s, int pixelSize, int alignment, int wrapWidth) {
-    if (s.empty()) return nullptr;
+std::string_view GlUi::renderedText(std::string_view text, int pixelSize) {
+    const double px = std::clamp(pixelSize, 1, kMaxFontPixels);
+    // A glyph covers about 0.6 em across and a 1.2 em line.
+    const auto byArea = static_cast<std::size_t>(kMaxTextGlyphPixels / (0.72 * px * px));
+    const std::size_t most = std::max<std::size_t>(1, std::min(kMaxTextCharacters, byArea));
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) == 0x80) continue;  // inside a character
+        if (characters++ == most) return text.substr(0, i);
+    }
+    return text;
+}
+
+std::size_t GlUi::cachedTextPixels() const {
+    std::size_t pixels = 0;
+    for (const auto& [key, t] : texts_) pixels += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height);
+    return pixels;
+}
+
+const GlUi::TextTexture* GlUi::text(const std::string& whole, int pixelSize, int alignment, int wrapWidth) {
+    if (whole.empty()) return nullptr;
+    const std::string s(renderedText(whole, pixelSize));
     std::string key = s;
     key += '\0';
     key += std::to_string(pixelSize) + ':' + std::to_string(alignment) + ':' + std::to_string(wrapWidth);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,18 @@ public:
     void endFrame();
 
     std::size_t cachedTexts() const { return texts_.size(); }
+    // Pixels of all cached text pictures (what rasterising them cost).
+    std::size_t cachedTextPixels() const;
+
+    // A text widget renders at most this many glyph pixels (characters x
+    // size squared), and no more than kMaxTextCharacters: a long text at a
+    // large size would otherwise stall a frame for seconds. The font size
+    // itself stops at kMaxFontPixels.
+    static constexpr double kMaxTextGlyphPixels = 16.0 * 1024 * 1024;
+    static constexpr std::size_t kMaxTextCharacters = 2000;
+    static constexpr int kMaxFontPixels = 512;
+    // The start of `text` (whole UTF-8 characters) that a widget renders at `pixelSize`.
+    static std::string_view renderedText(std::string_view text, int pixelSize);
 
 private:
     struct TextTexture {

@@ -110,6 +110,7 @@ public:
     int drawableHeight() const { return drawableHeight_; }
     const DrawStats& drawStats() const { return stats_; }
     const WidgetLayout& layout() const { return layout_; }
+    const GlUi& ui() const { return ui_; }
 
 private:
     bool pauseOnFocusLoss_ = false;

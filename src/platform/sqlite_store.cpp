@@ -35,6 +35,17 @@ constexpr const char* kCreateSchema =
     " CHECK ((string_value IS NULL) <> (int_value IS NULL))"
     ") WITHOUT ROWID";
 
+// The store's identity, stamped by every write: a trigger bumps `writes`
+// in the same transaction, so each commit in the write-ahead log carries the
+// page with the identity of the store that wrote it. A log left beside a
+// file (after a crash) must carry the identity the file itself holds; one
+// that carries another belongs to another store and is never replayed.
+constexpr const char* kCreateIdentity =
+    "CREATE TABLE IF NOT EXISTS store_identity (id BLOB NOT NULL, writes INTEGER NOT NULL);"
+    "INSERT INTO store_identity SELECT randomblob(16), 0 WHERE NOT EXISTS (SELECT 1 FROM store_identity);"
+    "CREATE TRIGGER IF NOT EXISTS stamp_identity AFTER INSERT ON progress"
+    " BEGIN UPDATE store_identity SET writes = writes + 1; END";
+
 std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 // SQLite result codes that mean "this file is not a usable database", as
@@ -105,6 +116,40 @@ int renameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// Opens `file` read-only as it lies on disk, a write-ahead log beside it
+// ignored; the caller closes it.
+sqlite3* openImmutable(const std::filesystem::path& file) {
+    // Keep URI metacharacters in the path from being read as options.
+    std::string escaped = "file:";
+    for (char ch : file.string()) {
+        if (ch == '?' || ch == '#' || ch == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(ch));
+            escaped += hex;
+        } else {
+            escaped += ch;
+        }
+    }
+    escaped += "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(escaped.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The identity a store holds; empty when it holds none, or when it cannot be
+// read (`rc` then says why).
+std::string identityOf(sqlite3* db, int& rc) {
+    Statement s(db, "SELECT hex(id) FROM store_identity", rc);
+    if (rc != SQLITE_OK) return {};
+    rc = sqlite3_step(s.stmt);
+    if (rc != SQLITE_ROW) return {};
+    rc = SQLITE_OK;
+    return columnText(s.stmt, 0);
+}
 
 }  // namespace
 
@@ -224,6 +269,11 @@ void SqliteStore::open() {
     std::string reason;
     bool broken = false;
     if (tryOpen(reason, broken)) return;
+    if (foreignLog_) {
+        close(false);
+        if (!moveLogAside()) return;
+        if (tryOpen(reason, broken)) return;
+    }
     if (!broken) {
         seedFromReadOnlyCopy();
         return fallBackToMemory(reason);
@@ -253,6 +303,27 @@ bool SqliteStore::tryOpen(std::string& reason, bool& broken) {
         reason = sqlite3_errmsg(db_);
         return false;
     };
+
+    // Before anything is read through a log left beside the file, and
+    // before anything could fold it in: is it this store's own?
+    std::error_code ec;
+    if (std::filesystem::exists(file_.string() + "-wal", ec)) {
+        std::string own;
+        if (sqlite3* onDisk = openImmutable(file_)) {
+            own = identityOf(onDisk, rc);
+            sqlite3_close_v2(onDisk);
+        }
+        // A file without an identity (a fresh or an older store) cannot
+        // tell; a log that is busy (another copy of the game is writing
+        // through it) or unreadable just now is not judged.
+        std::string seen = own.empty() ? std::string() : identityOf(db_, rc);
+        bool other = !own.empty() && (rc == SQLITE_OK ? seen != own : (rc & 0xff) == SQLITE_ERROR || isDamage(rc));
+        if (other) {
+            foreignLog_ = true;
+            reason = "the write-ahead log beside it was written by another store";
+            return false;
+        }
+    }
 
     // Is it ours? Reading only: nothing is written to a file we may not own.
     long long tables = 0, appId = 0;
@@ -297,6 +368,7 @@ bool SqliteStore::tryOpen(std::string& reason, bool& broken) {
     }
 
     // Ours: make it durable per write, then create the table in a fresh file.
+    bool created = false;
     char* message = nullptr;
     auto exec = [&](const char* sql) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
@@ -311,14 +383,26 @@ bool SqliteStore::tryOpen(std::string& reason, bool& broken) {
     };
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) return false;
     if (tables == 0) {
-        std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema + "; PRAGMA application_id = " +
-                           std::to_string(kApplicationId) + "; PRAGMA user_version = " +
-                           std::to_string(kSchemaVersion) + "; COMMIT;";
+        std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema + "; " + kCreateIdentity +
+                           "; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                           "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
         if (!exec(init.c_str())) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
     }
+    if (identityOf(db_, rc).empty()) {
+        // A store from before identities: give it one.
+        std::string add = std::string("BEGIN IMMEDIATE; ") + kCreateIdentity + "; COMMIT;";
+        if (!exec(add.c_str())) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        created = true;
+    }
+    // The file itself holds the identity from the start, so a log can be
+    // told apart even if the game is killed before its first checkpoint.
+    if (created || tables == 0) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     statements_ = std::make_unique<Statements>();
     if (rc = statements_->prepare(db_); rc != SQLITE_OK) return failed(rc);
     return true;
@@ -353,6 +437,31 @@ bool SqliteStore::moveAside(const std::string& reason) {
     return true;
 }
 
+// Keeps another store's write-ahead log, found beside ours, under a new
+// name, so that our file opens with its own progress and nothing is lost.
+// False, with the run kept in memory, when it cannot be moved.
+bool SqliteStore::moveLogAside() {
+    foreignLog_ = false;
+    const std::string log = file_.string() + "-wal";
+    const std::string stem = log + ".foreign-" + timestamp();
+    std::filesystem::path target = stem;
+    int error = 0;
+    for (int n = 2; (error = renameNoReplace(log, target)) == EEXIST && n < 100; ++n) target = stem + "-" + std::to_string(n);
+    if (error != 0) {
+        notice("the progress store " + quoted(file_) + " has another store's write-ahead log beside it, which could "
+               "not be moved aside (" + std::strerror(error) +
+               "); both were left as they are and this run's progress is kept in memory and will be lost when the "
+               "game ends");
+        return false;
+    }
+    // The index of the log that went; SQLite rebuilds it.
+    std::error_code ec;
+    std::filesystem::remove(file_.string() + "-shm", ec);
+    notice("the progress store " + quoted(file_) + " had another store's write-ahead log beside it; the log was kept "
+           "as " + quoted(target) + " and play goes on from the store's own progress");
+    return true;
+}
+
 // When the folder cannot be written, a store cleanly closed there can still
 // be read without its side files: start the run from what it holds.
 void SqliteStore::seedFromReadOnlyCopy() {
@@ -360,25 +469,12 @@ void SqliteStore::seedFromReadOnlyCopy() {
     if (!memory_.contents().empty()) return;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file_, ec)) return;
-    sqlite3* db = nullptr;
-    // Keep URI metacharacters in the path from being read as options.
-    std::string escaped = "file:";
-    for (char ch : file_.string()) {
-        if (ch == '?' || ch == '#' || ch == '%') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(ch));
-            escaped += hex;
-        } else {
-            escaped += ch;
-        }
-    }
-    escaped += "?immutable=1";
-    if (sqlite3_open_v2(escaped.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    if (sqlite3* db = openImmutable(file_)) {
         long long appId = 0;
         int rc;
         if (queryInt(db, "PRAGMA application_id", appId, rc) && appId == kApplicationId) readAll(db, memory_);
+        sqlite3_close_v2(db);
     }
-    sqlite3_close_v2(db);
 }
 
 void SqliteStore::writeFailed(const char* what) {

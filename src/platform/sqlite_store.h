@@ -69,6 +69,7 @@ private:
     void open();
     bool tryOpen(std::string& reason, bool& broken);
     bool moveAside(const std::string& reason);
+    bool moveLogAside();
     void fallBackToMemory(const std::string& what);
     void seedFromReadOnlyCopy();
     void notice(std::string text);
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<Statements> statements_;
     MemoryStore memory_;
     std::filesystem::path setAside_;
+    bool foreignLog_ = false;  // the last tryOpen found another store's write-ahead log
     std::vector<std::string> notices_;
     std::size_t reported_ = 0;
     std::function<void(const std::string&)> report_;

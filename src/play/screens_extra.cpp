@@ -37,7 +37,7 @@ bool musicOn(Scene& scene) { return setting(scene, kMusicKey); }
 
 const TypeInfo& QuitConfirm::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<QuitConfirm>("QuitConfirm")
-                                     .field("panel", &QuitConfirm::panel)
+                                     .field("panel", &QuitConfirm::panel).panel()
                                      .op("AskQuit", &QuitConfirm::AskQuit)
                                      .op("Quit", &QuitConfirm::Quit)
                                      .op("Stay", &QuitConfirm::Stay);
@@ -53,17 +53,17 @@ bool QuitConfirm::asking() const { return shown(panel); }
 
 const TypeInfo& PlayMenu::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<PlayMenu>("PlayMenu")
-                                     .field("menuPanel", &PlayMenu::menuPanel)
-                                     .field("selectionPanel", &PlayMenu::selectionPanel)
-                                     .field("inGamePanel", &PlayMenu::inGamePanel)
-                                     .field("completePanel", &PlayMenu::completePanel)
-                                     .field("settingsPanel", &PlayMenu::settingsPanel)
-                                     .field("endingPanel", &PlayMenu::endingPanel)
+                                     .field("menuPanel", &PlayMenu::menuPanel).panel()
+                                     .field("selectionPanel", &PlayMenu::selectionPanel).panel()
+                                     .field("inGamePanel", &PlayMenu::inGamePanel).panel()
+                                     .field("completePanel", &PlayMenu::completePanel).panel()
+                                     .field("settingsPanel", &PlayMenu::settingsPanel).panel()
+                                     .field("endingPanel", &PlayMenu::endingPanel).panel()
                                      .field("soundTxt", &PlayMenu::soundTxt)
                                      .field("musicTxt", &PlayMenu::musicTxt)
-                                     .field("levelsButton", &PlayMenu::levelsButton)
-                                     .field("completeLevelsButton", &PlayMenu::completeLevelsButton)
-                                     .field("endingButton", &PlayMenu::endingButton)
+                                     .field("levelsButton", &PlayMenu::levelsButton).needs<Button>()
+                                     .field("completeLevelsButton", &PlayMenu::completeLevelsButton).needs<Button>()
+                                     .field("endingButton", &PlayMenu::endingButton).needs<Button>()
                                      .field("music", &PlayMenu::music)
                                      .op("OpenSettings", &PlayMenu::OpenSettings)
                                      .op("CloseSettings", &PlayMenu::CloseSettings)

@@ -62,16 +62,20 @@ std::string GameObject::path() const {
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;  // the same: nothing moved
     localPosition_ = p;
     moved();
 }
 
 void GameObject::setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
+    q = q.normalized();
+    if (q == localRotation_) return;
+    localRotation_ = q;
     moved();
 }
 
 void GameObject::setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     moved();
 }
@@ -135,13 +139,17 @@ Vec3 GameObject::parentPoint(Vec3 world) const {
 }
 
 void GameObject::setPosition(Vec3 world) {
-    localPosition_ = parentPoint(world);
+    Vec3 local = parentPoint(world);
+    if (local == localPosition_) return;
+    localPosition_ = local;
     moved();
 }
 
 void GameObject::setRotation(Quat world) {
     world = world.normalized();
-    localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+    Quat local = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+    if (local == localRotation_) return;
+    localRotation_ = local;
     moved();
 }
 

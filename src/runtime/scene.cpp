@@ -602,6 +602,9 @@ void Scene::dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase)
 
 bool Scene::press(GameObject& object) {
     GameCode running(*this);
+    // A press between frames, right after a scene load, must find the
+    // scene's components started, as the first frame would have them.
+    if (!inFrame_ && !loading_) runPendingStarts();
     auto* button = object.getComponent<Button>();
     if (!button || !button->isActiveAndEnabled() || !button->interactable) return false;
     selection_ = &object;

@@ -186,6 +186,7 @@ public:
     const ContactTracker& contacts() const { return contacts_; }
     // Presses the button on `object`: the current selection becomes the
     // object, then its operation runs. False when there is no enabled button.
+    // Between frames, components waiting for start() start first.
     bool press(GameObject& object);
     GameObject* currentSelection() const { return selection_; }
     void setCurrentSelection(GameObject* object) { selection_ = object; }

@@ -138,7 +138,7 @@ private:
     std::filesystem::path path_;
 };
 
-inline Played run(const Script& script, const StoreFile& store) {
+inline Played run(const Script& script, const StoreFile& store, const std::filesystem::path& data = kRoot) {
     auto input = std::filesystem::temp_directory_path() /
                  ("tumble-boards-input-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(input) << script.text();
@@ -150,7 +150,7 @@ inline Played run(const Script& script, const StoreFile& store) {
     options.frames = script.frame + 5;
     std::ostringstream out, err;
     Played r;
-    r.code = runHeadless(options, kRoot, out, err);
+    r.code = runHeadless(options, data, out, err);
     std::filesystem::remove(input);
     r.out = out.str();
     r.err = err.str();

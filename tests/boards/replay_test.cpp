@@ -58,6 +58,39 @@ INSTANTIATE_TEST_SUITE_P(Boards, ReplaySolution, ::testing::Range(1, 17), [](con
     return "Board" + std::to_string(testCase.param);
 });
 
+// A cube that stands on a second shrink tile (and the long block on a grow
+// tile) sets the effect off again, and it holds the controls for its time:
+// a replay that waits as the solver says must still reach the hole.
+TEST(ReplayWaits, TheSolverListsEveryWaitTheTilesImpose) {
+    auto data = std::filesystem::temp_directory_path() / ("tumble-waits-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data / "levels");
+    std::filesystem::copy(kRoot / "scenes", data / "scenes");
+    std::filesystem::copy(kRoot / "levels" / "block", data / "levels" / "block");
+    const std::string board = "# name: waits\n# teaches: waits\nboard:\n"
+                              "ooooooooooooo\noSoo-o-o+ooHo\nooooooooooooo\nhints:\n.............\n.*...........\n";
+    std::ofstream(data / "levels" / "block" / "01.txt") << board;
+    board::Board b;
+    std::string error;
+    ASSERT_TRUE(board::parseBoard(board, "01.txt", b, error)) << error;
+    solver::Solution sol = solver::solve(b);
+    ASSERT_TRUE(sol.found);
+    ASSERT_EQ(solver::movesText(sol.moves), "R R R R R R R R");
+    EXPECT_EQ(sol.effects[3], std::vector<solver::Effect>{solver::Effect::Shrink}) << "the cube on the second shrink tile";
+
+    StoreFile store;
+    Script s;
+    enterLevel(s, 1);
+    s.play(sol.moves, sol.effects);
+    s.wait(60);
+    s.dump();
+    Played r = run(s, store, data);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete")) << "a move was dropped while the controls were held";
+}
+
 // A player who holds the last arrow key down: the block lands upright on the
 // hole and the held key would start the next roll in the following fixed
 // step. Whatever the frame's phase against the fixed steps, the hole must
@@ -317,7 +350,13 @@ TEST(Flow, PressesOnButtonsAndTapsNeverRollTheBlock) {
 
 namespace {
 // The boards after the first sixteen, replayed the same way.
-INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::Range(17, 41), [](const auto& testCase) {
+// Every board after the first sixteen that the folder holds (read when the tests are listed).
+std::vector<int> boardsAfterSixteen() {
+    std::vector<int> numbers;
+    for (int n = 17; n <= boardCount(); ++n) numbers.push_back(n);
+    return numbers;
+}
+INSTANTIATE_TEST_SUITE_P(MoreBoards, ReplaySolution, ::testing::ValuesIn(boardsAfterSixteen()), [](const auto& testCase) {
     return "Board" + std::to_string(testCase.param);
 });
 }  // namespace

@@ -93,10 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Shrink and grow act on the standing block; the cube rolls one cell.
         StepCase{"shrink", "So-o\n", alongX(0, 0), Move::Right, Outcome::Rest, up(2, 0, Form::Cube),
                  {Effect::Shrink}},
+        // The tile's effect runs (and holds the controls) even when the form stays.
         StepCase{"shrink a cube", "So-o\n", alongX(1, 0, Form::Cube), Move::Right, Outcome::Rest,
-                 up(2, 0, Form::Cube), {}},
+                 up(2, 0, Form::Cube), {Effect::Shrink}},
         StepCase{"grow", "So+o\n", alongX(1, 0, Form::Cube), Move::Right, Outcome::Rest, up(2, 0), {Effect::Grow}},
-        StepCase{"grow the long block", "So+o\n", alongX(0, 0), Move::Right, Outcome::Rest, up(2, 0), {}},
+        StepCase{"grow the long block", "So+o\n", alongX(0, 0), Move::Right, Outcome::Rest, up(2, 0), {Effect::Grow}},
         StepCase{"cube lying on grow", "So+o\n", up(1, 0, Form::Cube), Move::Right, Outcome::Rest,
                  alongX(2, 0, Form::Cube), {}},
         StepCase{"cube rolls along z", "oo\noo\nSo\n", up(0, 0, Form::Cube), Move::Up, Outcome::Rest,

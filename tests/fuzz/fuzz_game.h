@@ -9,8 +9,17 @@
 
 #include "app/app.h"
 #include "app/service_set.h"
+#include "block/level.h"
+#include "block/player.h"
 #include "platform/json_scene_loader.h"
+#include "runtime/cube_movement.h"
 #include "runtime/scene.h"
+#include "screens/ad_manager.h"
+#include "screens/canvas_script.h"
+#include "screens/gm.h"
+#include "screens/in_game.h"
+#include "tiles/additional_features.h"
+#include "tiles/win.h"
 
 namespace fuzz {
 
@@ -34,11 +43,28 @@ private:
     }
 };
 
+// Class-wide values as at program start: each input is a run of its own,
+// and one input's singletons must not reach into the next one's scene.
+inline void startFresh() {
+    Player::instance = nullptr;
+    Level::instance = nullptr;
+    AdditionalFeatures::instance = nullptr;
+    CanvasScript::instance = nullptr;
+    InGame::instance = nullptr;
+    AdManager::instance = nullptr;
+    CubeMovement::instance = nullptr;
+    Win::winning = false;
+    Win::playedLvl = 0;
+    GM::currentLevel = 1;
+    GM::numberOfLevels = 0;
+}
+
 // A run's backends and scene. Scene loads by name all build `text`, so a
 // button that reloads or changes scene reloads the fuzzed file.
 class World : public SceneBuilder {
 public:
     explicit World(std::string text) : text_(std::move(text)) {
+        startFresh();
         AppOptions options;
         options.headless = true;
         std::ostringstream ignored;

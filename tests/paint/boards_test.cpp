@@ -129,6 +129,16 @@ TEST(PaintSolver, FindsShortestSolutionsThatEatAllThePaint) {
         "paint:\n1oooooo\n2oooo..\n3oo....\nooooooo\n",
         "paint:\nXXXXXX\nXooo1X\nXoXHoX\nXXXXXX\n",
         "paint:\nXXXXXXXX\nXo2ooXoX\nXXooXoHX\nXoo31ooX\nXXXXXXXX\n",
+        // Cubes 2 and 3 swapping places must not merge states where cube 1's
+        // wall test differs; cube 1 on a Hole next to others.
+        "paint:\nXXXXXXX\nXo3ooHX\nXoXoXoX\nXo2H1oX\nXXXXXXX\n",
+        "paint:\n3oo2\no..o\noo1o\n",
+        "paint:\nXXXXXX\nX2ooXX\nXoHo3X\nXX1ooX\nXXXXXX\n",
+        "paint:\n.o.o.\n1ooo2\n.o3o.\n",
+        // Boards where dropping a state for one reached a swipe later with
+        // less paint left loses the shortest solution.
+        "paint:\noXHo_\n1o2oo\n.oHo.\n",
+        "paint:\n2.oH_o\noo._.o\n.oXXoo\noo1_3o\n",
     };
     for (const char* text : boards) {
         SCOPED_TRACE(text);
@@ -142,6 +152,17 @@ TEST(PaintSolver, FindsShortestSolutionsThatEatAllThePaint) {
         for (auto m : s.moves) ASSERT_TRUE(paintsolver::step(b, at, m, at)) << "a swipe that moves nothing";
         EXPECT_EQ(at.paint, 0u);
     }
+}
+
+// A search past its state budget says so instead of reporting no solution.
+TEST(PaintSolver, StopsAtTheStateBudget) {
+    paint::Board b;
+    std::string error;
+    ASSERT_TRUE(paint::parseBoard("paint:\n1oooo\noooo2\nooooo\n", "t.txt", b, error)) << error;
+    paintsolver::Solution s = paintsolver::solve(b, 5);
+    EXPECT_TRUE(s.tooLarge);
+    EXPECT_FALSE(s.found);
+    EXPECT_TRUE(paintsolver::solve(b).found);
 }
 
 TEST(PaintSolver, StepRules) {

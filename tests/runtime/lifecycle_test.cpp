@@ -234,4 +234,21 @@ TEST_F(Lifecycle, ButtonPressSetsSelectionThenCallsItsOperation) {
     EXPECT_FALSE(scene.press(*buttonObject));
 }
 
+// A press between a scene load and its first frame (a click as the scene
+// appears) reaches components that have started, never one still at its
+// designer defaults.
+TEST_F(Lifecycle, APressRightAfterALoadFindsTheTargetStarted) {
+    scene.beginLoad();
+    GameObject* target = scene.createObject("target");
+    recorder(target, "t");
+    GameObject* buttonObject = scene.createObject("b");
+    auto* button = buttonObject->addComponent<Button>();
+    button->target = target;
+    button->operation = "Press";
+    scene.endLoad();
+    take();
+    EXPECT_TRUE(scene.press(*buttonObject));
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:start", "t:Press"}));
+}
+
 }  // namespace

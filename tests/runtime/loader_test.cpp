@@ -62,11 +62,27 @@ TEST_F(Loader, BuildsObjectsFieldsAndReferences) {
     EXPECT_FALSE(scene.find("Hidden")->activeSelf());
 }
 
+// Each fault, also what a careless or hostile designer might write, is
+// refused with one line naming the file and the place: never a crash, a
+// hang or a quiet load.
 TEST_F(Loader, EachFaultGivesOneMessageNamingFileObjectComponentField) {
+    registerExpanders(loader);
+    auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    const std::string deepChildren =
+        R"({"objects":[)" + nested(R"({"name":"a","children":[)", "]}", 6000) + "]}";
+    const std::string deepValue =
+        R"({"objects":[{"name":"a","components":[{"type":"AllKinds","fields":{"many":)" + nested("[", "]", 100000) +
+        "}}]}]}";
+    const std::string canvas = R"({"name":"Canvas","components":[{"type":"CanvasScript","fields":{)";
     struct Case {
         const char* what;
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;  // the start of the message
     } cases[] = {
         {"malformed JSON", "{\n  \"objects\": [\n    { \"name\": \"a\" },,\n  ]\n}",
          "scenes/t.json:3:21: malformed JSON"},
@@ -89,38 +105,6 @@ TEST_F(Loader, EachFaultGivesOneMessageNamingFileObjectComponentField) {
          "scenes/t.json: object 'a': unknown key 'colour'"},
         {"bad vector", R"({"objects":[{"name":"a","position":[1,2]}]})",
          "scenes/t.json: object 'a': expected an array of 3 numbers, got an array"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Scene fresh;
-        std::string error;
-        fresh.beginLoad();
-        EXPECT_FALSE(loader.buildText(fresh, c.text, "scenes/t.json", error));
-        EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
-    }
-}
-
-// Files a careless or hostile designer might write: each is refused with one
-// line naming the file and the place, never a crash, a hang or a quiet load.
-TEST_F(Loader, HostileFilesAreRefusedWithOneLine) {
-    registerExpanders(loader);
-    auto nested = [](const std::string& open, const std::string& close, int depth) {
-        std::string text;
-        for (int i = 0; i < depth; ++i) text += open;
-        for (int i = 0; i < depth; ++i) text += close;
-        return text;
-    };
-    const std::string deepChildren =
-        R"({"objects":[)" + nested(R"({"name":"a","children":[)", "]}", 6000) + "]}";
-    const std::string deepValue =
-        R"({"objects":[{"name":"a","components":[{"type":"AllKinds","fields":{"many":)" + nested("[", "]", 100000) +
-        "}}]}]}";
-    const std::string canvas = R"({"name":"Canvas","components":[{"type":"CanvasScript","fields":{)";
-    struct Case {
-        const char* what;
-        std::string text;
-        std::string message;  // the start of the message
-    } cases[] = {
         {"number past double range", R"({"objects":[{"name":"a","position":[1e400,0,0]}]})",
          "scenes/t.json:1:37: malformed JSON: number overflow parsing '1e400'"},
         {"negative number past double range", "{\"objects\":[\n{\"name\":\"a\",\"scale\":[1,-1e309,1]}]}",
@@ -148,6 +132,10 @@ TEST_F(Loader, HostileFilesAreRefusedWithOneLine) {
         {"a panel that is not a panel", "{\"objects\":[" + canvas + R"("menuPanel":"Canvas"}}]}]})",
          "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'menuPanel': object 'Canvas' is not a "
          "panel (an object inside the canvas)"},
+        {"a classic panel outside the canvas",
+         R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"},{"type":"GM","fields":)"
+         R"({"levels":["L"],"startPanel":"L"}}]},{"name":"L"}]})",
+         "scenes/t.json: object 'Canvas': component 'GM': field 'startPanel': object 'L' is not a panel"},
         {"a level button that is not a button",
          "{\"objects\":[" + canvas + R"("lvlsBtns":["Canvas/1"]}}],"children":[{"name":"1"}]}]})",
          "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'lvlsBtns': object 'Canvas/1' has no "

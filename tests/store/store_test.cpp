@@ -553,6 +553,52 @@ TEST_F(Store, EveryAcknowledgedWriteSurvivesSigkill) {
     }
 }
 
+// A write-ahead log is replayed into the file beside it when the store opens.
+// Another store's log there (files copied about, a backup restored beside a
+// stale log) must not replace this store's progress: it is kept aside, and
+// the store's own log after a crash still replays.
+TEST_F(Store, AnotherStoresLogBesideOurFileIsKeptAsideNotReplayed) {
+    // A store killed with its writes still in the log: the child ends
+    // without closing it.
+    auto leaveLog = [](const fs::path& where, const Contents& entries) {
+        return inChildProcess(
+            [&] {
+                std::ostringstream childErr;
+                auto* store = new SqliteStore(where, childErr);
+                for (const auto& [key, value] : entries) {
+                    if (auto* text = std::get_if<std::string>(&value))
+                        store->setString(key, *text);
+                    else
+                        store->setInt(key, std::get<int>(value));
+                }
+                return fs::exists(where.string() + "-wal") ? "" : "no log was left";
+            },
+            false);
+    };
+    const Contents ours{{"1", "1"}, {"Level", 2}};
+    const Contents theirs{{"1", "1"}, {"2", "1"}, {"3", "1"}, {"Level", 9}};
+    ASSERT_EQ(leaveLog(file("other.sqlite"), theirs), "");
+    ASSERT_EQ(leaveLog(file(), ours), "");
+    {
+        SqliteStore store(file(), err);  // its own log: replayed
+        EXPECT_TRUE(store.notices().empty()) << err.str();
+        EXPECT_EQ(store.contents(), ours);
+    }
+    // Now the other store's log beside our (cleanly closed) file.
+    fs::copy_file(file("other.sqlite").string() + "-wal", file().string() + "-wal");
+    const std::string theirLog = readFile(file().string() + "-wal");
+    SqliteStore store(file(), err);
+    EXPECT_FALSE(store.inMemory());
+    EXPECT_EQ(store.contents(), ours);
+    ASSERT_EQ(store.notices().size(), 1u) << err.str();
+    EXPECT_NE(store.notices()[0].find("another store's write-ahead log"), std::string::npos) << store.notices()[0];
+    auto kept = filesStartingWith("progress.sqlite-wal.foreign-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), theirLog);
+    store.setInt("Level", 3);
+    EXPECT_EQ(store.getInt("Level"), 3);
+}
+
 // --- wiring into headless runs ----------------------------------------------
 
 const fs::path kData = fs::path(TUMBLE_TEST_DIR) / "data";

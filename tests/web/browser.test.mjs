@@ -100,6 +100,17 @@ class GamePage {
       await new Promise((r) => setTimeout(r, 50));
     }
   }
+  // The fields of the first component of `type` on an active object whose
+  // path holds `name` (objects move under others as they roll).
+  async fields(name, type) {
+    const objects = (await this.dump()).objects;
+    for (const [at, o] of Object.entries(objects)) {
+      if (!at.split('/').includes(name) || !o.activeInHierarchy) continue;
+      const c = o.components.find((x) => x.type === type);
+      if (c) return c;
+    }
+    assert.fail(`no active ${type} on ${name}`);
+  }
   async rect(objectPath) {
     const text = await this.page.evaluate((p) => Module.ccall('tumble_widget_rect', 'string', ['string'], [p]),
                                           objectPath);
@@ -144,7 +155,10 @@ test('block: level 1 played with touch swipes is won, and the unlock survives a 
      async () => {
   const g = await GamePage.open('game=block');
   await g.screenshot('block-menu.png');
+  const sound = () => g.page.evaluate(() => Module.SDL2?.audioContext?.state);
+  assert.equal(await sound(), 'suspended', 'no sound before the player touches the page');
   await g.tap('Canvas/Menu/Play');
+  await g.until('the sound to start with the first tap', async () => (await sound()) === 'running');
   await g.until('the level selection', () => g.shown('Canvas/LevelSelection'));
   await g.tap('Canvas/LevelSelection/1');
   await g.until('level 1', () => g.shown('Canvas/InGame'));
@@ -182,11 +196,17 @@ test('paint: level 1 played with touch swipes is won, and the level counter surv
   const strokes = { W: [0, -140], A: [-140, 0], S: [0, 140], D: [140, 0] };
   const swipeLogged = /^\d+ log (left|right|up|down) swipe here\.\.\.$/;
   const moves = solution('levels/paint/01.txt');
+  const cubes = () => g.fields('Cubes', 'GridCubes');
   for (const [i, m] of moves.entries()) {
     const before = g.count(swipeLogged);
+    const steps = (await cubes()).moveCount;
     await g.swipe(...strokes[m]);
     await g.waitFor(swipeLogged, { after: before, timeout: 5000 });
-    await new Promise((r) => setTimeout(r, 400));  // the step takes 0.2 s; a swipe during it is ignored
+    // A swipe while the cubes move is ignored: the next waits for this step's end.
+    await g.until(`step ${i + 1} done`, async () => {
+      const c = await cubes();
+      return c.moveCount === steps + 1 && !c.busy;
+    });
     if (i === 0) await g.screenshot('paint-level-1.png');
   }
   await g.waitFor(/^\d+ ad interstitial$/);
@@ -214,9 +234,12 @@ test('classic: course 1 played with finger drags reaches its end marker', { time
   const course = fs.readFileSync(path.join(root, 'levels', 'classic', 'courses.txt'), 'utf8')
     .split('\n').map((l) => l.replace(/#.*/, '').trim().split(/\s+/)).find((w) => w[0] === '1');
   const drags = { R: [120, 0], L: [-120, 0], F: [0, -120], B: [0, 120] };
+  const moving = async () => (await g.fields('Block1', 'PlayerMovement')).isMoving;
   for (const [i, d] of [...course[1]].entries()) {
     await g.swipe(...drags[d]);
-    await new Promise((r) => setTimeout(r, 1300));  // one roll takes a second
+    // A roll takes a second; a drag during it starts nothing, so wait for its end.
+    await g.until(`roll ${i + 1} to start`, moving);
+    await g.until(`roll ${i + 1} to end`, async () => !(await moving()));
     if (i === 1) await g.screenshot('classic-course-1.png');
   }
   await g.waitFor(/^\d+ log Completed$/);
@@ -240,6 +263,16 @@ test('without a game the page opens the first screen', { timeout: 60000 }, async
   await g.page.close();
 });
 
+test('a game the data does not have is named on the page, not a blank screen', { timeout: 60000 }, async () => {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  await page.goto(`${base}/index.html?game=nosuchgame`);
+  await page.waitForFunction(() => document.getElementById('problem').style.display === 'block', { timeout: 30000 });
+  const text = await page.evaluate(() => document.getElementById('problem').textContent);
+  assert.match(text, /nosuchgame/);
+  await page.close();
+});
+
 test('the page loads and plays offline once it has loaded', { timeout: 60000 }, async () => {
   const g = await GamePage.open('game=block');
   await g.page.evaluate(async () => {
@@ -256,6 +289,8 @@ test('the page loads and plays offline once it has loaded', { timeout: 60000 }, 
 
 test('the canvas fills the screen at its pixel density, in portrait and in landscape', { timeout: 60000 }, async () => {
   const g = await GamePage.open('game=block');
+  assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none',
+               'the loading screen goes once the game runs');
   for (const [w, h] of [[phone.width, phone.height], [phone.height, phone.width]]) {
     await g.page.setViewport({ ...phone, width: w, height: h });
     await g.until(`a ${w} x ${h} canvas`, () => g.page.evaluate((w, h) => {

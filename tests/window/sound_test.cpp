@@ -111,3 +111,28 @@ TEST(Mixer, ManyVoicesNeverPassFullScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The music loop starts over at its end, under the one-shots, until stopped.
+TEST(Mixer, ALoopWrapsUnderOneShotsUntilStopped) {
+    std::vector<float> ramp = {0.1f, 0.2f, 0.3f};
+    auto music = std::make_shared<SoundClip>(SoundClip{kRate, ramp});
+    Mixer mixer;
+    mixer.loop(music, 1.0f);
+    EXPECT_TRUE(mixer.looping());
+    std::vector<float> out(7);
+    mixer.mix(out.data(), out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_FLOAT_EQ(out[i], ramp[i % 3]) << i;
+    mixer.play(std::make_shared<SoundClip>(SoundClip{kRate, std::vector<float>(2, 0.05f)}));
+    mixer.mix(out.data(), 2);  // the loop goes on from where it stopped: 0.2, 0.3
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[1], 0.35f);
+    EXPECT_EQ(mixer.playing(), 0u);  // the loop is no voice of its own
+    mixer.loop(nullptr);
+    EXPECT_FALSE(mixer.looping());
+    mixer.mix(out.data(), 3);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+}
+
+}  // namespace

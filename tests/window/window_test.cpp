@@ -4,6 +4,9 @@
 // --screenshot mode and its message when there is no display.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
 
 #include <SDL.h>
 
@@ -16,6 +19,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "platform/gl_ui.h"
 #include "platform/widget_layout.h"
 #include "runtime/visual.h"
 #include "runtime/widgets.h"
@@ -477,6 +481,23 @@ TEST(Window, AMissingFontIsOneClearError) {
     EXPECT_FALSE(window.isOpen());
 }
 
+// A long text at a large size renders only as much as a frame can afford
+// (it once stalled the first frame for seconds, minutes for longer texts).
+TEST(Window, ALongTextAtALargeSizeRendersWithinItsBound) {
+    Harness h;
+    OPEN_OR_SKIP(h, "longtext");
+    ASSERT_TRUE(h.frame());
+    EXPECT_GT(h.window.ui().cachedTextPixels(), 0u);
+    EXPECT_LE(h.window.ui().cachedTextPixels(), std::size_t(2 * GlUi::kMaxTextGlyphPixels));
+    // Whole characters, and short texts whole.
+    EXPECT_EQ(GlUi::renderedText("short", 500), "short");
+    EXPECT_EQ(GlUi::renderedText(std::string(5000, 'x'), 12).size(), GlUi::kMaxTextCharacters);
+    std::string accents;
+    for (int i = 0; i < 3000; ++i) accents += "\xc3\xa9";  // e with an acute accent, two bytes
+    std::string_view cut = GlUi::renderedText(accents, 12);
+    EXPECT_EQ(cut.size(), 2 * GlUi::kMaxTextCharacters);
+}
+
 struct ProgramRun {
     int code;
     std::string out, err;
@@ -521,6 +542,62 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
     stbi_image_free(png);
     EXPECT_LE(distance(corner, {51, 102, 204}), 10) << show(corner);
     EXPECT_TRUE(looksOrange(centre)) << show(centre);
+    std::filesystem::remove_all(dir);
+}
+
+// SIGTERM and SIGINT end a windowed run as closing the window does: exit 0,
+// the store closed (its log folded in and gone).
+TEST(WindowProgram, SigtermAndSigintEndTheRunCleanly) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-signal-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "1 dump\n";  // no quit: it runs until told to end
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const std::string store = (dir / ("store-" + std::to_string(sig) + ".sqlite")).string();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::execl(TUMBLE_BINARY, TUMBLE_BINARY, "--data", window_fixture::kData.c_str(), "--scene", "longtext",
+                    "--input", (dir / "input.txt").c_str(), "--store", store.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // Once the store is open the frame loop is about to run (or runs): signal.
+        int status = 0;
+        while (!std::filesystem::exists(store) && ::waitpid(pid, &status, WNOHANG) == 0) ::usleep(10000);
+        ::kill(pid, sig);
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, std::size_t(n));
+        ::close(fds[0]);
+        ::waitpid(pid, &status, 0);
+        EXPECT_NE(out.find("0 scene longtext"), std::string::npos) << out;
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), kExitOk);
+        EXPECT_FALSE(std::filesystem::exists(store + "-wal"));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowProgram, AScriptedRunWithoutAStoreLeavesThePlayersProgressAlone) {
+    // Screenshots and replays are no play: without --store they must not write
+    // (or create) the player's progress file.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble-nostore-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "1 click Canvas/Panel/Go\n";
+    std::string env = "XDG_DATA_HOME=" + (dir / "data").string();
+    for (const std::string& args : {"--screenshot " + (dir / "s.png").string(), "--input " + (dir / "input.txt").string()}) {
+        SCOPED_TRACE(args);
+        ProgramRun run = runProgram("--scene board --size 200x300 --frames 3 " + args, env);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "tumble")) << "a scripted run wrote the player's folder";
+    }
     std::filesystem::remove_all(dir);
 }
 

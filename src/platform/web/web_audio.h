@@ -4,8 +4,8 @@
 // audio suspended until a gesture that counts as the user's (a finger
 // lifting, a click, a key), and a finger landing does not count; SDL's own
 // unlock listens to that one only once, so the page keeps trying until the
-// sound runs. Clips played before that are dropped, not saved up for the
-// first tap.
+// sound runs. One-shot clips played before that are dropped, not saved up
+// for the first tap; a looping clip (music) waits and starts with it.
 
 #include <memory>
 
@@ -17,6 +17,9 @@ class WebAudio : public AudioOutput {
 public:
     WebAudio();
     void play(const AudioClip& clip) override;
+    // The loop is kept while the sound waits for the first tap, and starts with it.
+    void loop(const AudioClip& clip) override { sdl_->loop(clip); }
+    void stopLoop() override { sdl_->stopLoop(); }
     bool running() const;
 
 private:
