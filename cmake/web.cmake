@@ -114,7 +114,10 @@ set(wasm_skip_runtime "Headless.TheProgram*")
 set(wasm_skip_boards "Cli.*")
 set(wasm_skip_block "SpeedField.ANonPositiveSpeedIsRefusedAtLoadWithStatus2")
 set(wasm_skip_paint "PaintCli.*")
-set(wasm_skip_store "Store.AFileWeCannotReadIsKeptAside:Store.AWriteThatFailsDuringPlay*:Store.EveryAcknowledgedWriteSurvivesSigkill")
+# The wasm SQLite (for these tests only; the page keeps progress in
+# localStorage) runs in exclusive locking mode, so no other store's -wal can
+# be laid beside a file the way the native case does.
+set(wasm_skip_store "Store.AFileWeCannotReadIsKeptAside:Store.AWriteThatFailsDuringPlay*:Store.EveryAcknowledgedWriteSurvivesSigkill:Store.AnotherStoresLogBesideOurFileIsKeptAsideNotReplayed")
 foreach(area ${TUMBLE_WEB_TEST_AREAS})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/${area})
   file(GLOB area_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -135,5 +138,7 @@ foreach(area ${TUMBLE_WEB_TEST_AREAS})
   endif()
   add_test(NAME wasm_${area} COMMAND ${NODE_EXECUTABLE} --no-experimental-fetch $<TARGET_FILE:test_${area}> ${filter}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(wasm_${area} PROPERTIES LABELS wasm)
+  # Every WebAssembly process reports the same pid, and the tests name their
+  # temporary files by pid: areas run side by side would share those files.
+  set_tests_properties(wasm_${area} PROPERTIES LABELS wasm RESOURCE_LOCK wasm_temp_files)
 endforeach()
