@@ -92,6 +92,26 @@ public:
 // While it lives, the window never hears that it lost the focus: window tests
 // share one display, and another test's window opening would otherwise
 // cancel the touches a test is making.
+// A left-button mouse event (down, up, or a motion with the button held) at
+// window point w, pushed as SDL would deliver it.
+inline void pushMouseEvent(SDL_Window* target, Uint32 type, SDL_Point w) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = w.x;
+        e.motion.y = w.y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = w.x;
+        e.button.y = w.y;
+    }
+    e.button.windowID = SDL_GetWindowID(target);
+    SDL_PushEvent(&e);
+}
+
 class KeepFocus {
 public:
     KeepFocus() { SDL_SetEventFilter(&KeepFocus::filter, nullptr); }
@@ -190,24 +210,7 @@ struct GameWindow {
         return {int(p.x * float(ww) / float(window.drawableWidth())),
                 int((float(window.drawableHeight()) - p.y) * float(wh) / float(window.drawableHeight()))};
     }
-    void mouse(Uint32 type, Vec2 p) {
-        SDL_Point w = toWindow(p);
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = w.x;
-            e.motion.y = w.y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = w.x;
-            e.button.y = w.y;
-        }
-        e.button.windowID = SDL_GetWindowID(window.sdlWindow());
-        SDL_PushEvent(&e);
-    }
+    void mouse(Uint32 type, Vec2 p) { pushMouseEvent(window.sdlWindow(), type, toWindow(p)); }
     // Presses the button on `path` with the mouse, down and up over its centre.
     bool click(const std::string& path) {
         PixelRect r;

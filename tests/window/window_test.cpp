@@ -91,22 +91,7 @@ SDL_Point toWindow(Harness& h, Vec2 p) {
 }
 
 void pushMouse(Harness& h, Uint32 type, Vec2 p) {
-    SDL_Point w = toWindow(h, p);
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = w.x;
-        e.motion.y = w.y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = w.x;
-        e.button.y = w.y;
-    }
-    e.button.windowID = SDL_GetWindowID(h.window.sdlWindow());
-    SDL_PushEvent(&e);
+    window_fixture::pushMouseEvent(h.window.sdlWindow(), type, toWindow(h, p));
 }
 
 void pushKey(Harness& h, Uint32 type, SDL_Scancode code) {
