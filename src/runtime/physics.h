@@ -1,6 +1,6 @@
 #pragma once
-// Colliders and rigid bodies. They are components; the physics world backend
-// (platform/bullet_physics.cpp) reads them. A collider places its shape from
+// Colliders and rigid bodies. They are components; the physics world
+// (runtime/physics_bookkeeper.h, on Bullet in platform/) reads them. A collider places its shape from
 // its object's world transform and scale; a collider on a child belongs to
 // the nearest ancestor's body.
 
@@ -35,7 +35,7 @@ public:
     // delivered in this order.
     std::uint64_t registration() const { return registration_; }
 
-    // Opaque slot for the physics backend.
+    // Opaque slot for the physics world.
     void* backendData = nullptr;
 
 protected:
