@@ -119,8 +119,7 @@ void PhysicsBookkeeper::removeCollider(Collider& collider) {
     collider.backendData = nullptr;
     backend_->removeCollider(e->handle);
     e->inQuery = e->standing = false;
-    leaveLive(*e);
-    std::erase(withBody_, e);
+    leaveLive(*e);  // the list of those with a body is made anew at the next sync
     // The entry list lets go of it at the next sync (find() no longer sees it).
     e->removed = true;
     ++removedCount_;

@@ -10,6 +10,7 @@
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
+#include "support/physics_parts.h"
 #include "support/test_world.h"
 
 namespace physics_test {
@@ -39,30 +40,7 @@ private:
 
 // The shared test world (its scene goes before its backends), with helpers
 // that put colliders and bodies on objects.
-struct World : testsupport::TestWorld {
-    GameObject* object(std::string name, Vec3 position = {}, GameObject* parent = nullptr) {
-        GameObject* o = scene->createObject(std::move(name), parent);
-        o->setPosition(position);
-        return o;
-    }
-    BoxCollider* box(GameObject* o, Vec3 size = {1, 1, 1}, bool trigger = false, Vec3 center = {}) {
-        auto* c = o->addComponent<BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
-        c->center = center;
-        return c;
-    }
-    SphereCollider* sphere(GameObject* o, float radius = 0.5f, bool trigger = false) {
-        auto* c = o->addComponent<SphereCollider>();
-        c->radius = radius;
-        c->isTrigger = trigger;
-        return c;
-    }
-    RigidBody* body(GameObject* o, bool kinematic = true) {
-        auto* b = o->addComponent<RigidBody>();
-        b->setKinematic(kinematic);
-        return b;
-    }
+struct World : testsupport::TestWorld, testsupport::PhysicsParts {
     Contacts* contacts(GameObject* o, std::vector<std::string>& journal) {
         auto* c = o->addComponent<Contacts>();
         c->journal = &journal;
@@ -70,6 +48,9 @@ struct World : testsupport::TestWorld {
     }
     // Exactly one fixed step.
     void step() { fixedStep(); }
+
+protected:
+    Scene& partsScene() override { return *scene; }
 };
 
 // A board like the levels have: 20 x 15 solid tiles (tops at y = 0), 60 kill
