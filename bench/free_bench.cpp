@@ -10,9 +10,8 @@
 
 #include "block/board_expander.h"
 #include "block/board_file.h"
-#include "platform/bullet_physics.h"
 #include "runtime/scene.h"
-#include "runtime/tweens.h"
+#include "support/scene_world.h"
 
 using namespace tumble;
 
@@ -37,13 +36,9 @@ void BM_FreeBoardLevel(benchmark::State& state) {
     const board::Board b = checkerboard(side);
     for (auto _ : state) {
         state.PauseTiming();
-        BulletPhysics physics;
-        Tweener tweens;
-        Services services;
-        services.physics = &physics;
-        services.tweens = &tweens;
         {
-            Scene scene(services);
+            testsupport::TestWorld world(testsupport::Trace::Off);
+            Scene& scene = *world.scene;
             GameObject* level = scene.createObject("1");
             board::buildLevel(scene, *level, b);
             scene.frame(Scene::kFixedStep);
