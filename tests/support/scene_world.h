@@ -25,9 +25,20 @@ namespace testsupport {
 // as a headless run without --trace does: recording would add to what they time.
 enum class Trace { Kept, Off };
 
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One frame of `dt` seconds of `scene` with `input`; the per-frame edges
+// clear after it. For scenes of a run's own (a session, a fuzzed file) as
+// much as for the world's.
+inline void stepFrame(tumble::Scene& scene, tumble::FrameInput& input, float dt = kFrame) {
+    scene.setInput(input);
+    scene.frame(dt);
+    input = input.carriedOver();
+}
+
 class TestWorld {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = testsupport::kFrame;
 
     // `store` replaces the in-memory store (a recording one, say).
     explicit TestWorld(std::unique_ptr<tumble::ProgressStore> store = nullptr, Trace mode = Trace::Kept)
@@ -60,20 +71,12 @@ public:
 
     // --- frames ---------------------------------------------------------------
     // One frame of `frameStep` seconds with `input`; the per-frame edges clear after it.
-    void frame() {
-        scene->setInput(input);
-        scene->frame(frameStep);
-        input = input.carriedOver();
-    }
+    void frame() { stepFrame(*scene, input, frameStep); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
     // Exactly one fixed step, whatever `frameStep` is.
-    void fixedStep() {
-        scene->setInput(input);
-        scene->frame(tumble::Scene::kFixedStep);
-        input = input.carriedOver();
-    }
+    void fixedStep() { stepFrame(*scene, input, tumble::Scene::kFixedStep); }
     // Runs frames until `done()` holds, at most `limit`; returns how many ran
     // (limit + 1 when it never held).
     template <class Done>
