@@ -10,7 +10,7 @@
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
-#include "support/test_world.h"
+#include "support/scene_world.h"
 
 namespace physics_test {
 

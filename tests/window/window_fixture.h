@@ -16,6 +16,7 @@
 #include "platform/sdl_window.h"
 #include "platform/widget_layout.h"
 #include "runtime/scene.h"
+#include "support/recording_trace.h"
 
 namespace window_fixture {
 
@@ -80,14 +81,7 @@ inline void registerTypes(TypeRegistry& registry) {
     registry.add(TouchLog::typeInfo());
 }
 
-// Every trace line, "FRAME KIND TEXT".
-class RecordingTrace : public TraceSink {
-public:
-    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
-        lines.push_back(std::to_string(frame) + ' ' + std::string(kind) + ' ' + std::string(text));
-    }
-    std::vector<std::string> lines;
-};
+using testsupport::RecordingTrace;
 
 // While it lives, the window never hears that it lost the focus: window tests
 // share one display, and another test's window opening would otherwise
