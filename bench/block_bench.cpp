@@ -6,16 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "app/app.h"
 #include "block/player.h"
-#include "platform/bullet_physics.h"
-#include "platform/json_scene_loader.h"
-#include "runtime/memory_store.h"
-#include "runtime/scene.h"
-#include "runtime/tweens.h"
+#include "support/scene_world.h"
 
 using namespace tumble;
 
@@ -25,22 +20,13 @@ void BlockPollAndRollFrame(benchmark::State& state) {
     const auto board = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "block" / "board.json";
     TypeRegistry registry;
     registerAllTypes(registry);
-    BulletPhysics physics;
-    Tweener tweens;
-    MemoryStore store;
-    Services services;
-    services.physics = &physics;
-    services.tweens = &tweens;
-    services.store = &store;
-    Scene scene(services);
-    JsonSceneLoader loader(board.parent_path(), registry);
+    testsupport::TestWorld world(testsupport::Trace::Off);
     std::string error;
-    scene.beginLoad();
-    if (!loader.buildFile(scene, board, error)) {
+    if (!world.loadFile(board, registry, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    scene.endLoad();
+    Scene& scene = *world.scene;
     Player* player = scene.find("Block")->getComponent<Player>();
 
     FrameInput input;

@@ -5,14 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "block/board_expander.h"
 #include "block/board_file.h"
-#include "platform/bullet_physics.h"
 #include "runtime/scene.h"
-#include "runtime/tweens.h"
+#include "support/scene_world.h"
 
 using namespace tumble;
 
@@ -37,22 +37,20 @@ void BM_FreeBoardLevel(benchmark::State& state) {
     const board::Board b = checkerboard(side);
     for (auto _ : state) {
         state.PauseTiming();
-        BulletPhysics physics;
-        Tweener tweens;
-        Services services;
-        services.physics = &physics;
-        services.tweens = &tweens;
-        {
-            Scene scene(services);
-            GameObject* level = scene.createObject("1");
-            board::buildLevel(scene, *level, b);
-            scene.frame(Scene::kFixedStep);
-            state.ResumeTiming();
-            scene.destroy(level);
-            scene.frame(Scene::kFixedStep);
-            state.PauseTiming();
-        }
+        auto world = std::make_unique<testsupport::TestWorld>(testsupport::Trace::Off);
+        Scene& scene = *world->scene;
+        GameObject* level = scene.createObject("1");
+        board::buildLevel(scene, *level, b);
+        scene.frame(Scene::kFixedStep);
         state.ResumeTiming();
+        scene.destroy(level);
+        scene.frame(Scene::kFixedStep);
+        state.PauseTiming();
+        world->scene.reset();
+        state.ResumeTiming();
+        // The emptied backends go inside the timed part, as they always have
+        // here: the figure stays comparable with older builds.
+        world.reset();
     }
     state.SetComplexityN(static_cast<benchmark::IterationCount>(side) * side);
     state.counters["cells"] = double(side) * side;

@@ -3,21 +3,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "block/level.h"
 #include "block/player.h"
-#include "platform/bullet_physics.h"
 #include "runtime/audio.h"
-#include "runtime/memory_store.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
-#include "runtime/tweens.h"
 #include "runtime/widgets.h"
 #include "screens/ad_manager.h"
 #include "screens/canvas_script.h"
+#include "support/scene_world.h"
 #include "tiles/additional_features.h"
 #include "tiles/win.h"
 
@@ -27,23 +24,13 @@ namespace {
 
 constexpr int kLevels = 30;
 constexpr int kBoardSide = 5;
-constexpr float kFrame = 1.0f / 60.0f;
 
-struct ThirtyLevels {
-    BulletPhysics physics;
-    Tweener tweens;
-    MemoryStore store;
-    std::unique_ptr<Scene> scene;
+struct ThirtyLevels : testsupport::TestWorld {
     CanvasScript* cs = nullptr;
     GameObject* block = nullptr;
     std::vector<GameObject*> buttons;
 
-    ThirtyLevels() {
-        Services services;
-        services.physics = &physics;
-        services.tweens = &tweens;
-        services.store = &store;
-        scene = std::make_unique<Scene>(services);
+    ThirtyLevels() : TestWorld(testsupport::Trace::Off) {
         Scene& s = *scene;
         s.beginLoad();
 
@@ -86,7 +73,7 @@ struct ThirtyLevels {
             widget->operation = "LevelButtonPress";
             cs->lvlsBtns.push_back(button);
             buttons.push_back(button);
-            store.setString(name, "1");
+            storage->setString(name, "1");
         }
 
         block = s.createObject("Block");
@@ -141,8 +128,8 @@ void BM_LevelButtonThroughFirstFrame(benchmark::State& state) {
         next = (next + 1) % world.buttons.size();
         state.ResumeTiming();
         world.scene->press(*button);
-        world.scene->frame(kFrame);
-        world.scene->frame(kFrame);  // one of the two runs a fixed step
+        world.scene->frame(ThirtyLevels::kFrame);
+        world.scene->frame(ThirtyLevels::kFrame);  // one of the two runs a fixed step
     }
 }
 BENCHMARK(BM_LevelButtonThroughFirstFrame)->Unit(benchmark::kMicrosecond);

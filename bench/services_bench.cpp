@@ -14,6 +14,7 @@
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
+#include "support/scene_world.h"
 
 using namespace tumble;
 namespace fs = std::filesystem;
@@ -75,8 +76,8 @@ void BM_SaveAfterWrites(benchmark::State& state) {
 BENCHMARK(BM_SaveAfterWrites)->Unit(benchmark::kMillisecond);
 
 void BM_AdvanceThousandTweens(benchmark::State& state) {
-    Tweener tweener;
-    Scene scene{Services{.tweens = &tweener}};
+    testsupport::TestWorld world(testsupport::Trace::Off);
+    Scene& scene = *world.scene;
     for (int i = 0; i < 1000; ++i) {
         GameObject* o = scene.createObject("o" + std::to_string(i));
         TweenKind kind = static_cast<TweenKind>(i % 3);
@@ -84,7 +85,7 @@ void BM_AdvanceThousandTweens(benchmark::State& state) {
         startTween(scene, {.target = o, .kind = kind, .to = {.x = 1.0f, .y = 2.0f}, .duration = 1e9f,
                            .ease = i % 2 ? "linear" : "inOutSine"});
     }
-    for (auto _ : state) tweener.advance(scene, 1 / 60.0f);
+    for (auto _ : state) world.tweens.advance(scene, 1 / 60.0f);
     state.SetLabel("moves, scales and turns, a third each");
 }
 BENCHMARK(BM_AdvanceThousandTweens)->Unit(benchmark::kMicrosecond);

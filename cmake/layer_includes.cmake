@@ -1,6 +1,6 @@
 # Refuses a layer-breaking include. Run as a script:
 #
-#   cmake -DFOLDER=src/block -DSEES="runtime;tiles;screens" -DSTAMP=file -P layer_includes.cmake
+#   cmake -DFOLDER=src/tiles -DSEES="block;screens;runtime" -DSTAMP=file -P layer_includes.cmake
 #
 # Every file of FOLDER may include, with quotes, only headers under the
 # folders named in SEES and its own folder (written "folder/name.h"), and,

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "block/advert_hook.h"
 #include "block/level.h"
+#include "block/screen_controller.h"
+#include "block/tile_effects.h"
+#include "block/win_state.h"
 #include "runtime/audio.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
-#include "screens/ad_manager.h"
-#include "screens/canvas_script.h"
-#include "tiles/additional_features.h"
-#include "tiles/win.h"
 
 namespace tumble {
 
@@ -94,15 +94,15 @@ void Player::start() {
     startScale = block.localScale();
     fSpeed = static_cast<float>(speed);
     rb = block.getComponent<RigidBody>();
-    CScript = CanvasScript::instance;
-    addFeatures = AdditionalFeatures::instance;
+    CScript = ScreenController::instance;  // CanvasScript::instance
+    addFeatures = TileEffects::instance;   // AdditionalFeatures::instance
     lvlScript = Level::instance;
 }
 
 // --- input ------------------------------------------------------------------
 
 void Player::fixedUpdate() {
-    if (!readyTurn || Win::winning) return Swipe(false);
+    if (!readyTurn || WinState::winning) return Swipe(false);
     const FrameInput& in = input();
     if (in.key(Key::Up))
         startRoutine(Up());
@@ -194,7 +194,7 @@ Routine Player::Roll(RollDirection direction) {
 
 void Player::TurnCompleted() {
     // A respawn or a level completion owns the block now: stay disarmed, silent.
-    if (dying || Win::winning) return;
+    if (dying || WinState::winning) return;
     if (CScript && CScript->audioSource) CScript->audioSource->PlayOneShot(CScript->swipe);
     readyTurn = true;
 }
@@ -220,7 +220,7 @@ Routine Player::Respawn() {
     if (rb) rb->setKinematic(false);
     co_await seconds(0.5);
 
-    if (auto* ads = scene().findFirst<AdManager>()) ads->ShowAds();
+    if (auto* ads = scene().findFirst<AdvertHook>()) ads->ShowAds();  // the scene's AdManager
     co_await seconds(1.5);
 
     if (rb) rb->setKinematic(true);
@@ -237,7 +237,7 @@ Routine Player::Respawn() {
 void Player::Placed() {
     dying = false;
     // A tile effect still under way would carry the placed block off again.
-    AdditionalFeatures* effects = addFeatures ? addFeatures : AdditionalFeatures::instance;
+    TileEffects* effects = addFeatures ? addFeatures : TileEffects::instance;
     if (effects) effects->EndEffects(gameObject());
     // The screen flow may place the block before its first start().
     RigidBody* body = rb ? rb : gameObject().getComponent<RigidBody>();

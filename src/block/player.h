@@ -17,12 +17,12 @@
 
 namespace tumble {
 
-class AdditionalFeatures;
-class CanvasScript;
 class Collider;
 class GameObject;
 class Level;
 class RigidBody;
+class ScreenController;
+class TileEffects;
 
 class Player : public Component {
 public:
@@ -83,8 +83,9 @@ private:
     Vec3 downPos;
     Vec3 upPos;
     Vec3 diffPos;
-    CanvasScript* CScript = nullptr;
-    AdditionalFeatures* addFeatures = nullptr;
+    // CanvasScript and AdditionalFeatures, seen through what the block uses of them.
+    ScreenController* CScript = nullptr;
+    TileEffects* addFeatures = nullptr;
     Level* lvlScript = nullptr;
 };
 

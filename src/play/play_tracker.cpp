@@ -88,7 +88,7 @@ const TypeInfo& PlayTracker::typeInfo() {
 
 void PlayTracker::start() {
     canvas_ = gameObject().getComponent<CanvasScript>();
-    if (!canvas_) canvas_ = CanvasScript::instance;
+    if (!canvas_) canvas_ = dynamic_cast<CanvasScript*>(CanvasScript::instance);
     block_ = canvas_ ? canvas_->player : nullptr;
     player_ = block_ ? block_->getComponent<Player>() : nullptr;
     refresh();

@@ -1,15 +1,16 @@
 #pragma once
 // The advert hook of the rolling-block set. It survives scene loads; the
 // completion sequence and the respawn call `ShowAds`, which shows nothing
-// (a phone build would plug an advert network in here).
+// (a phone build would plug an advert network in here). The respawn finds it
+// as the block's AdvertHook.
 
 #include <string>
 
-#include "runtime/component.h"
+#include "block/advert_hook.h"
 
 namespace tumble {
 
-class AdManager : public Component {
+class AdManager : public AdvertHook {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
@@ -21,7 +22,7 @@ public:
     // Publishes itself and keeps its object across scene loads.
     void awake() override;
     void start() override;
-    void ShowAds();
+    void ShowAds() override;
 };
 
 }  // namespace tumble

@@ -2,12 +2,12 @@
 
 #include "block/level.h"
 #include "block/player.h"
+#include "block/win_state.h"
 #include "runtime/audio.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
 #include "screens/progress.h"
-#include "tiles/win.h"
 
 namespace tumble {
 
@@ -24,8 +24,6 @@ void show(GameObject* object, bool on) {
 }
 
 }  // namespace
-
-CanvasScript* CanvasScript::instance = nullptr;
 
 const TypeInfo& CanvasScript::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<CanvasScript>("CanvasScript")
@@ -115,16 +113,16 @@ void CanvasScript::Restart() {
 void CanvasScript::Next() {
     // Win::playedLvl is the finished level's number, so levels[playedLvl] is
     // the following one; after the last level there is none to enter.
-    if (Win::playedLvl < 0 || static_cast<std::size_t>(Win::playedLvl) >= levels.size() ||
-        !levels[static_cast<std::size_t>(Win::playedLvl)]) {
-        scene().log("Next: no level after level " + std::to_string(Win::playedLvl) + "; back to the level selection");
+    if (WinState::playedLvl < 0 || static_cast<std::size_t>(WinState::playedLvl) >= levels.size() ||
+        !levels[static_cast<std::size_t>(WinState::playedLvl)]) {
+        scene().log("Next: no level after level " + std::to_string(WinState::playedLvl) + "; back to the level selection");
         LevelSelection();
         return;
     }
     show(lvlCompletePanel, false);
     show(inGamePanel, true);
-    levels[static_cast<std::size_t>(Win::playedLvl)]->setActive(true);
-    if (ingameLvlTxt) ingameLvlTxt->text = std::string(kLevelLabel) + std::to_string(Win::playedLvl + 1);
+    levels[static_cast<std::size_t>(WinState::playedLvl)]->setActive(true);
+    if (ingameLvlTxt) ingameLvlTxt->text = std::string(kLevelLabel) + std::to_string(WinState::playedLvl + 1);
     show(player, true);
     ResetPose();
     PlaceBlock();

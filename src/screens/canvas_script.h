@@ -2,7 +2,8 @@
 // The screen controller of the rolling-block scene: four panels (menu, level
 // selection, in game, level complete), the level buttons coloured by their
 // unlock flags, entering a level, restarting it and moving on to the next.
-// Other components reach its scene references through `instance`.
+// Other components reach its shared scene references (ScreenController,
+// block/screen_controller.h) through `instance`.
 //
 // Scene contract: `levels` and `lvlsBtns` list the level objects and their
 // buttons in level order, each named by its level number in decimal; every
@@ -11,36 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "block/screen_controller.h"
 #include "runtime/component.h"
 
 namespace tumble {
 
-class AudioSource;
 class GameObject;
 class Level;
 class Player;
 class Text;
 
-class CanvasScript : public Component {
+// Its fields as scenes and the dump list them: audioSource, music, fail,
+// complete, swipe, menuPanel, inGamePanel, lvlCompletePanel,
+// lvlSelectionPanle, player, lvlNumTxt, ingameLvlTxt, levels, lvlsBtns,
+// lvlScript, tempStr. Those not declared below are ScreenController's, and so
+// is `instance` (set at creation).
+class CanvasScript : public ScreenController {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
 
-    static CanvasScript* instance;  // set at creation
-
-    AudioSource* audioSource = nullptr;  // plays the one-shot sounds below
-    AudioClip music;                     // designer-set; nothing plays it
-    AudioClip fail;                      // the block falls
-    AudioClip complete;                  // a level is completed
-    AudioClip swipe;                     // after each roll
+    AudioClip music;  // designer-set; nothing plays it
     GameObject* menuPanel = nullptr;
-    GameObject* inGamePanel = nullptr;
-    GameObject* lvlCompletePanel = nullptr;
     GameObject* lvlSelectionPanle = nullptr;
-    GameObject* player = nullptr;  // the block, carrying Player
-    Text* lvlNumTxt = nullptr;     // the finished level's number, written by Win
-    Text* ingameLvlTxt = nullptr;  // "Level - N"
-    std::vector<GameObject*> levels;    // element i is level i + 1
+    Text* ingameLvlTxt = nullptr;       // "Level - N"
     std::vector<GameObject*> lvlsBtns;  // element i is level i + 1's button, with an Image
     Level* lvlScript = nullptr;  // the first Level in the scene at start; nothing reads it
     std::string tempStr;         // name of the level button pressed last

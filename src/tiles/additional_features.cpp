@@ -71,8 +71,6 @@ void giveControlsBack(Player* controls) {
 
 }  // namespace
 
-AdditionalFeatures* AdditionalFeatures::instance = nullptr;
-
 const TypeInfo& AdditionalFeatures::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<AdditionalFeatures>("AdditionalFeatures")
                                      .field("lvlScript", &AdditionalFeatures::lvlScript)

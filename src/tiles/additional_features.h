@@ -6,11 +6,13 @@
 // switches the block's Player on again at its own end; effects may overlap.
 // An effect drives the block: it ends when the block is switched off or
 // destroyed (a placement then gives the controls back, see EndEffects).
+// The block calls Feature1 and EndEffects through TileEffects
+// (block/tile_effects.h), which also holds `instance`.
 
 #include <map>
 #include <string>
 
-#include "runtime/component.h"
+#include "block/tile_effects.h"
 #include "runtime/math.h"
 
 namespace tumble {
@@ -19,12 +21,10 @@ class CanvasScript;
 class GameObject;
 class Level;
 
-class AdditionalFeatures : public Component {
+class AdditionalFeatures : public TileEffects {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
-
-    static AdditionalFeatures* instance;  // set at creation
 
     Level* lvlScript = nullptr;      // taken at start; nothing reads it
     CanvasScript* cScript = nullptr;  // found at creation; `InandOut` reads its `levels`
@@ -32,9 +32,8 @@ public:
     void awake() override;
     void start() override;
 
-    // Activates every direct child of `FeaturedObj` and deactivates the first
-    // child of `WallsObj`, if any. Null references do nothing.
-    void Feature1(GameObject* FeaturedObj, GameObject* WallsObj);
+    // Reveals a level's feature tiles and removes its first wall (TileEffects).
+    void Feature1(GameObject* FeaturedObj, GameObject* WallsObj) override;
 
     // Sinks into the tile at `pos` (0.5 s), waits, reappears 0.2 above the
     // active level's exit tile (its featuredTiles[1]) and grows back to height
@@ -53,10 +52,8 @@ public:
     // not move. Controls back 1.0 s after entry either way.
     Routine Slide(GameObject* playerObj, std::string direction);
 
-    // The block was placed (restart, level entry, next level, back to the
-    // selection): every effect running on it ends at once, its tweens stop
-    // where they are, and its controls come back.
-    void EndEffects(GameObject& playerObj);
+    // Ends every effect on a block just placed and gives its controls back (TileEffects).
+    void EndEffects(GameObject& playerObj) override;
 
 private:
     // Both resize effects: local scale x to `length`, centred on the tile at

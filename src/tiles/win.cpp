@@ -33,9 +33,6 @@ std::optional<int> numberOf(Scene& scene, const GameObject& level, std::string_v
 
 }  // namespace
 
-bool Win::winning = false;
-int Win::playedLvl = 0;
-
 const TypeInfo& Win::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<Win>("Win")
                                      .field("nextLevelPanel", &Win::nextLevelPanel)
@@ -56,9 +53,10 @@ const TypeInfo& Win::typeInfo() {
 void Win::start() {
     playerObj = gameObject().parent();
     playerScript = playerObj ? playerObj->getComponent<Player>() : nullptr;
-    CScript = CanvasScript::instance;
+    // The singletons publish themselves under the block's view of them.
+    CScript = dynamic_cast<CanvasScript*>(CanvasScript::instance);
     lvlScript = Level::instance;
-    addFeatures = AdditionalFeatures::instance;
+    addFeatures = dynamic_cast<AdditionalFeatures*>(AdditionalFeatures::instance);
     adsManager = AdManager::instance;
 }
 

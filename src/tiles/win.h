@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "block/win_state.h"
 #include "runtime/component.h"
 
 namespace tumble {
@@ -19,16 +20,11 @@ class GameObject;
 class Level;
 class Player;
 
-class Win : public Component {
+// The class-wide `winning` and `playedLvl` are WinState's (block/win_state.h).
+class Win : public Component, public WinState {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
-
-    // True while a level-complete sequence runs; the block takes no input then.
-    static bool winning;
-    // Number of the level completed last (0 before the first completion);
-    // CanvasScript::Next enters `levels[playedLvl]`.
-    static int playedLvl;
 
     GameObject* nextLevelPanel = nullptr;  // designer-set; nothing reads it
     GameObject* finishedLvl = nullptr;     // designer-set; nothing reads it

@@ -8,19 +8,15 @@
 namespace blocktest {
 
 void BoardTest::load() {
-    // The old world (scene first, then its backends) goes before the loader it used.
+    // The old world (scene first, then its backends) goes before the types it was built of.
     world_.reset();
-    loader_.reset();
     TearDown();
     registry_ = TypeRegistry();
     registerAllTypes(registry_);
     world_ = std::make_unique<testsupport::TestWorld>();
     scene_ = world_->scene.get();
-    loader_ = std::make_unique<JsonSceneLoader>(TUMBLE_TEST_DIR, registry_);
     std::string error;
-    scene_->beginLoad();
-    ASSERT_TRUE(loader_->buildFile(*scene_, std::string(TUMBLE_TEST_DIR) + "/board.json", error)) << error;
-    scene_->endLoad();
+    ASSERT_TRUE(world_->loadFile(std::string(TUMBLE_TEST_DIR) + "/board.json", registry_, error)) << error;
     block_ = object("Block");
     player_ = block_->getComponent<Player>();
     blockBody_ = block_->getComponent<RigidBody>();

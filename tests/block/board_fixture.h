@@ -103,7 +103,6 @@ protected:
 
     std::unique_ptr<testsupport::TestWorld> world_;
     TypeRegistry registry_;
-    std::unique_ptr<JsonSceneLoader> loader_;
     Scene* scene_ = nullptr;  // the world's
 
     GameObject* block_ = nullptr;

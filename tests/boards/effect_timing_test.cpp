@@ -13,6 +13,7 @@
 #include "board_check.h"
 #include "replay.h"
 #include "support/recording_trace.h"
+#include "support/scene_world.h"
 
 using namespace replay;
 
@@ -40,11 +41,7 @@ TEST(EffectTiming, SpecialTilesActOnlyOnceTheRollOntoThemHasEnded) {
         Scene& scene = *session.scene;
         scene.services().store->setString(std::to_string(n), "1");
         FrameInput input;
-        auto frame = [&] {
-            scene.setInput(input);
-            scene.frame(1.0f / 60);
-            input = input.carriedOver();
-        };
+        auto frame = [&] { testsupport::stepFrame(scene, input); };
         for (int f = 0; f < 3; ++f) frame();  // everything has started
         for (const std::string& button : {std::string("Canvas/Menu/Play"), "Canvas/LevelSelection/" + std::to_string(n)}) {
             GameObject* b = scene.find(button);

@@ -18,6 +18,7 @@
 #include "screens/canvas_script.h"
 #include "screens/gm.h"
 #include "screens/in_game.h"
+#include "support/scene_world.h"
 #include "tiles/additional_features.h"
 #include "tiles/win.h"
 
@@ -81,11 +82,7 @@ public:
     Scene& scene() { return *scene_; }
 
     // One frame with `input`; the edges clear for the next.
-    void frame(FrameInput& input) {
-        scene_->setInput(input);
-        scene_->frame(1.0f / 60.0f);
-        input = input.carriedOver();
-    }
+    void frame(FrameInput& input) { testsupport::stepFrame(*scene_, input); }
 
 private:
     std::string text_;

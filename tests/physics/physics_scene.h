@@ -11,7 +11,7 @@
 #include "runtime/physics.h"
 #include "runtime/scene.h"
 #include "support/physics_parts.h"
-#include "support/test_world.h"
+#include "support/scene_world.h"
 
 namespace physics_test {
 

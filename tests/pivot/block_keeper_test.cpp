@@ -53,11 +53,6 @@ struct Course : PivotWorld {
             if (o->name() == "Block" && o->activeInHierarchy()) return o;
         return nullptr;
     }
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const std::string& l : logs()) n += l == text;
-        return n;
-    }
 
     GameObject *level = nullptr, *marker = nullptr;
     EndScript* endScript = nullptr;
@@ -73,9 +68,9 @@ TEST(Keeper, ARollOffTheCourseFallsAndAFreshBlockStandsOnTheStart) {
         const GameObject* fallen = w.block;  // freed once the way back has run: compared, never read
         w.frames(2);
         for (char d : std::string(drags)) w.roll(d);
-        EXPECT_EQ(w.count("the block fell off the course"), 1);
+        EXPECT_EQ(w.count("log", "the block fell off the course"), 1);
         w.frames(120);
-        EXPECT_EQ(w.count("the block is back on the start"), 1);
+        EXPECT_EQ(w.count("log", "the block is back on the start"), 1);
         GameObject* fresh = w.current();
         ASSERT_NE(fresh, nullptr);
         EXPECT_NE(fresh, fallen);
@@ -94,8 +89,8 @@ TEST(Keeper, ARollOffTheCourseFallsAndAFreshBlockStandsOnTheStart) {
         w.roll('R');
         w.roll('R');
         expectNear(fresh->position(), {3, 1, 0});
-        EXPECT_EQ(w.count("the block fell off the course"), 1);
-        EXPECT_EQ(w.count("Completed"), 1);
+        EXPECT_EQ(w.count("log", "the block fell off the course"), 1);
+        EXPECT_EQ(w.count("log", "Completed"), 1);
     }
 }
 
@@ -118,14 +113,14 @@ TEST(Keeper, TheEndMarkerEndsTheDragsSoTheSinkRunsWhole) {
     w.roll('R');
     w.drag({500, 800}, {200, 0});  // onto the marker
     w.frames(70);
-    EXPECT_EQ(w.count("Completed"), 1);
+    EXPECT_EQ(w.count("log", "Completed"), 1);
     w.drag({500, 800}, {-200, 0});  // 1.2 s after the last roll began
     w.frames(200);
-    EXPECT_EQ(w.count("Left"), 0);
+    EXPECT_EQ(w.count("log", "Left"), 0);
     EXPECT_FALSE(w.block->getComponent<PlayerMovement>()->enabled());
     expectNear(w.block->position(), {3, -0.6f, 0});
     EXPECT_TRUE(w.endScript->completedTxt->gameObject().activeSelf());
-    EXPECT_EQ(w.count("the block fell off the course"), 0) << "a sinking block is not falling";
+    EXPECT_EQ(w.count("log", "the block fell off the course"), 0) << "a sinking block is not falling";
 }
 
 // Rolls make the block a top-level object; it still goes when its level goes.

@@ -1,29 +1,27 @@
 #pragma once
-// A small scene for the pivot controller, built in code and run through the
-// real engine, Bullet and the Tweener, one 1/60 s frame at a time: a block
-// upright on the cell at the origin (a unit box scaled to 1 x 2 x 1, centre
-// at y = 1) carrying PlayerMovement, a kinematic body and a solid box, and
-// an empty pivot object.
+// A small scene for the pivot controller, built in code on the shared test
+// world (the real engine, Bullet, the Tweener), one 1/60 s frame at a time:
+// a block upright on the cell at the origin (a unit box scaled to 1 x 2 x 1,
+// centre at y = 1) carrying PlayerMovement, a kinematic body and a solid
+// box, and an empty pivot object.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "pivot/player_movement.h"
-#include "platform/bullet_physics.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
-#include "support/recording_trace.h"
+#include "support/test_world.h"
 
 namespace pivotworld {
 
 using namespace tumble;
-using testsupport::RecordingTrace;
+using testsupport::expectNear;
 
 // A field of a component read through its type's table, as the dump reads it.
 template <class T>
@@ -31,12 +29,6 @@ T field(const Component& c, const std::string& name) {
     const FieldInfo* f = c.type().findField(name);
     EXPECT_NE(f, nullptr) << c.type().name << " has no field " << name;
     return f ? std::get<T>(f->get(c)) : T{};
-}
-
-inline void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 // Angles compared on the circle: 359.9999 is 0.
@@ -50,16 +42,9 @@ inline void expectAngles(Vec3 actual, Vec3 expected, float tolerance = 0.05f) {
     near(actual.z, expected.z);
 }
 
-class PivotWorld {
+class PivotWorld : public testsupport::TestWorld {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     PivotWorld() {
-        Services services;
-        services.trace = &trace;
-        services.physics = &physics;
-        services.tweens = &tweens;
-        scene = std::make_unique<Scene>(services);
         scene->beginLoad();
         pivot = scene->createObject("Pivot");
         block = scene->createObject("Block");
@@ -78,9 +63,7 @@ public:
 
     void frame() {
         begin();
-        scene->setInput(input);
-        scene->frame(kFrame);
-        input = input.carriedOver();
+        TestWorld::frame();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -110,18 +93,6 @@ public:
         frames(62);
     }
 
-    std::vector<std::string> logs() const {
-        std::vector<std::string> out;
-        for (auto& l : trace.lines)
-            if (l.kind == "log") out.push_back(l.text);
-        return out;
-    }
-
-    RecordingTrace trace;
-    BulletPhysics physics;
-    Tweener tweens;
-    std::unique_ptr<Scene> scene;
-    FrameInput input;
     GameObject *pivot = nullptr, *block = nullptr;
     PlayerMovement* movement = nullptr;
 };

@@ -35,7 +35,7 @@ TEST(Drag, ClassifiesByTheStrictBands) {
         w.drag({400, 700}, c.by);
         std::vector<std::string> expected;
         if (*c.log) expected.push_back(c.log);
-        EXPECT_EQ(w.logs(), expected);
+        EXPECT_EQ(w.lines("log"), expected);
         EXPECT_EQ(w.block->parent() != nullptr, *c.log != 0) << "the block hangs on the pivot only for a roll";
     }
 }
@@ -48,7 +48,7 @@ TEST(Drag, AReleaseWithoutAPressMeasuresFromTheCorner) {
         w.release(at);
         std::vector<std::string> expected;
         if (*log) expected.push_back(log);
-        EXPECT_EQ(w.logs(), expected) << at.x << "," << at.y;
+        EXPECT_EQ(w.lines("log"), expected) << at.x << "," << at.y;
         expectNear(field<Vec3>(*w.movement, "mouseDownPos"), {0, 0, 0});
     }
 }
@@ -147,7 +147,7 @@ TEST(Roll, ADragDuringARollStartsNothing) {
     w.frames(40);  // 0.7 s after the first roll began
     w.drag({400, 700}, {200, 0});
     w.frames(60);
-    EXPECT_EQ(w.logs(), std::vector<std::string>{"Right"});
+    EXPECT_EQ(w.lines("log"), std::vector<std::string>{"Right"});
     EXPECT_EQ(w.block->parent(), nullptr);
     expectNear(w.block->position(), {1.5f, 0.5f, 0});
     expectAngles(w.block->eulerAngles(), {0, 0, 270});
@@ -168,7 +168,7 @@ TEST(Roll, APressDuringARollCountsWhenReleasedAfterIt) {
     w.drag({400, 700}, {200, 0});
     w.frames(10);
     w.drag({400, 700}, {0, 200}, 60);
-    EXPECT_EQ(w.logs(), (std::vector<std::string>{"Right", "forward"}));
+    EXPECT_EQ(w.lines("log"), (std::vector<std::string>{"Right", "forward"}));
 }
 
 // The stop at 1.0 s ends every tween of the scene, whoever started it.

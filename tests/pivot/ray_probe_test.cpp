@@ -74,14 +74,14 @@ TEST(RayProbe, SeesTheBlockOnlyWhileItPassesAbove) {
     probe->setPosition({2, -1.6f, 0});
     probe->addComponent<RayCastCheck>();
     w.frames(2);
-    EXPECT_TRUE(w.logs().empty());
+    EXPECT_TRUE(w.lines("log").empty());
     w.roll('R');  // lying over the cells at 1 and 2
-    EXPECT_EQ(w.logs().back(), "Block");
-    std::size_t seen = w.logs().size();
+    EXPECT_EQ(w.lines("log").back(), "Block");
+    std::size_t seen = w.lines("log").size();
     w.roll('R');  // upright on the cell at 3: the ray misses again
     w.trace.lines.clear();
     w.frames(2);
-    EXPECT_TRUE(w.logs().empty()) << "hits seen before: " << seen;
+    EXPECT_TRUE(w.lines("log").empty()) << "hits seen before: " << seen;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/scene.h"
+#include "support/scene_world.h"
 
 using namespace tumble;
 
@@ -44,9 +45,7 @@ protected:
     template <class Act>
     void frame(float dt, Act act) {
         act(input);
-        scene.setInput(input);
-        scene.frame(dt);
-        input = input.carriedOver();
+        testsupport::stepFrame(scene, input, dt);
     }
     void frame(float dt) {
         frame(dt, [](FrameInput&) {});

@@ -140,6 +140,14 @@ TEST_F(Loader, EachFaultGivesOneMessageNamingFileObjectComponentField) {
          "{\"objects\":[" + canvas + R"("lvlsBtns":["Canvas/1"]}}],"children":[{"name":"1"}]}]})",
          "scenes/t.json: object 'Canvas': component 'CanvasScript': field 'lvlsBtns': object 'Canvas/1' has no "
          "Button component"},
+        {"the block's screen controller on an object without one",
+         R"({"objects":[{"name":"Block","components":[{"type":"Player","fields":{"CScript":"Block"}}]}]})",
+         "scenes/t.json: object 'Block': component 'Player': field 'CScript': object 'Block' has no CanvasScript "
+         "component"},
+        {"the block's tile effects on an object without them",
+         R"({"objects":[{"name":"Block","components":[{"type":"Player","fields":{"addFeatures":"Block"}}]}]})",
+         "scenes/t.json: object 'Block': component 'Player': field 'addFeatures': object 'Block' has no "
+         "AdditionalFeatures component"},
         {"absolute board path", R"({"objects":[{"name":"1","expand":{"kind":"board","file":"/etc/hostname"}}]})",
          "scenes/t.json: object '1': file '/etc/hostname' is not a relative path"},
         {"board path climbing out",

@@ -4,19 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
 #include "screens/gm.h"
-#include "support/recording_trace.h"
+#include "support/test_world.h"
 
 using namespace tumble;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // Builds the flow's scene in code: Flow (GM), Canvas (hidden as authored)
 // with panels Start (with Continue inside), NextLevel (the completion
@@ -43,28 +42,18 @@ public:
     GM* gm = nullptr;
 };
 
-struct Flow {
-    testsupport::RecordingTrace trace;
+struct Flow : testsupport::TestWorld {
     FlowScene builder;
-    std::unique_ptr<Scene> scene;
-    FrameInput input;
 
     explicit Flow(int currentLevel = 1) {
         GM::currentLevel = currentLevel;
         GM::numberOfLevels = 0;
-        Services s;
-        s.trace = &trace;
-        scene = std::make_unique<Scene>(s);
         scene->setGame({"classic", {"classic"}}, &builder);
         std::string error;
         EXPECT_TRUE(scene->loadNow("classic", error)) << error;
     }
+    ~Flow() override { scene.reset(); }  // before the builder it loads from
     GM& gm() const { return *builder.gm; }
-    void frame() {
-        scene->setInput(input);
-        scene->frame(kFrame);
-        input = input.carriedOver();
-    }
     void space(int heldFrames = 2) {
         input.pressKey(Key::Space);
         for (int i = 0; i < heldFrames; ++i) frame();
@@ -76,11 +65,7 @@ struct Flow {
         for (GameObject* l : gm().levels) on.push_back(l->activeSelf());
         return on;
     }
-    int loads() const {
-        int n = 0;
-        for (auto& l : trace.lines) n += l.kind == "scene";
-        return n;
-    }
+    int loads() const { return static_cast<int>(lines("scene").size()); }
 };
 
 TEST(PanelFlow, CreationHidesTheLevelsAndShowsTheStartPanel) {

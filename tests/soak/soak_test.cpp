@@ -29,6 +29,7 @@
 #include "paint_solver.h"
 #include "runtime/widgets.h"
 #include "solver.h"
+#include "support/scene_world.h"
 
 using namespace tumble;
 
@@ -81,9 +82,7 @@ public:
     Player(Session& session, std::mt19937& random) : scene_(*session.scene), random_(random) {}
 
     void frame() {
-        scene_.setInput(input_);
-        scene_.frame(1.0f / 60.0f);
-        input_ = input_.carriedOver();
+        testsupport::stepFrame(scene_, input_);
         ++frames_;
     }
     void frames(int n) {

@@ -1,113 +1,15 @@
 #pragma once
-// The one test world: a scene on the real backends (Bullet, the Tweener and
-// an in-memory store unless a test brings its own), a trace that keeps every
-// event, an input that carries over from frame to frame, and the frame
-// stepping and trace queries the tests share. Header only: each test folder
-// is a binary of its own.
+// The one test world (support/scene_world.h: a scene on the real backends,
+// frame stepping, trace queries) with the checks the tests share.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "platform/bullet_physics.h"
-#include "runtime/memory_store.h"
-#include "runtime/scene.h"
-#include "runtime/tweens.h"
-#include "support/recording_trace.h"
+#include "runtime/math.h"
+#include "support/scene_world.h"
 
 namespace testsupport {
-
-class TestWorld {
-public:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    // `store` replaces the in-memory store (a recording one, say).
-    explicit TestWorld(std::unique_ptr<tumble::ProgressStore> store = nullptr)
-        : storage(store ? std::move(store) : std::make_unique<tumble::MemoryStore>()),
-          scene(std::make_unique<tumble::Scene>(services())) {}
-    virtual ~TestWorld() { scene.reset(); }  // its objects unregister from the backends
-    TestWorld(const TestWorld&) = delete;
-    TestWorld& operator=(const TestWorld&) = delete;
-
-    tumble::Services services() {
-        tumble::Services s;
-        s.trace = &trace;
-        s.physics = &physics;
-        s.tweens = &tweens;
-        s.store = storage.get();
-        return s;
-    }
-
-    // --- frames ---------------------------------------------------------------
-    // One frame of `frameStep` seconds with `input`; the per-frame edges clear after it.
-    void frame() {
-        scene->setInput(input);
-        scene->frame(frameStep);
-        input = input.carriedOver();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // Exactly one fixed step, whatever `frameStep` is.
-    void fixedStep() {
-        scene->setInput(input);
-        scene->frame(tumble::Scene::kFixedStep);
-        input = input.carriedOver();
-    }
-    // Runs frames until `done()` holds, at most `limit`; returns how many ran
-    // (limit + 1 when it never held).
-    template <class Done>
-    int runUntil(Done done, int limit = 600) {
-        for (int n = 1; n <= limit; ++n) {
-            frame();
-            if (done()) return n;
-        }
-        return limit + 1;
-    }
-    // Runs frames until `seconds` of scene time have passed.
-    void runFor(double seconds) {
-        double until = scene->time() + seconds;
-        while (scene->time() + 1e-9 < until) frame();
-    }
-
-    // --- the trace ------------------------------------------------------------
-    // Frames (in order) of trace lines of this kind and text.
-    std::vector<std::int64_t> framesOf(const std::string& kind, const std::string& text) const {
-        std::vector<std::int64_t> out;
-        for (const TraceLine& l : trace.lines)
-            if (l.kind == kind && l.text == text) out.push_back(l.frame);
-        return out;
-    }
-    int count(const std::string& kind, const std::string& text) const {
-        return static_cast<int>(framesOf(kind, text).size());
-    }
-    // The texts of every line of this kind, in order.
-    std::vector<std::string> lines(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (const TraceLine& l : trace.lines)
-            if (l.kind == kind) out.push_back(l.text);
-        return out;
-    }
-    // Whether a log line contains `part`.
-    bool logged(const std::string& part) const {
-        for (const TraceLine& l : trace.lines)
-            if (l.kind == "log" && l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    // Declared in this order: the scene goes before the backends it uses.
-    RecordingTrace trace;
-    tumble::BulletPhysics physics;
-    tumble::Tweener tweens;
-    std::unique_ptr<tumble::ProgressStore> storage;
-    std::unique_ptr<tumble::Scene> scene;
-    tumble::FrameInput input;
-    float frameStep = kFrame;  // seconds
-};
 
 // Expects two vectors to agree within `tolerance` on every axis.
 inline void expectNear(tumble::Vec3 actual, tumble::Vec3 expected, float tolerance = 1e-3f) {

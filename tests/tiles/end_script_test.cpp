@@ -4,37 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
 
-#include "platform/bullet_physics.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
-#include "runtime/tweens.h"
 #include "runtime/widgets.h"
-#include "support/recording_trace.h"
+#include "support/test_world.h"
 #include "tiles/end_script.h"
 
 using namespace tumble;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = testsupport::TestWorld::kFrame;
 
-struct MarkerWorld {
-    testsupport::RecordingTrace trace;
-    BulletPhysics physics;
-    Tweener tweens;
-    std::unique_ptr<Scene> scene;
+struct MarkerWorld : testsupport::TestWorld {
     EndScript* marker = nullptr;
     GameObject* text = nullptr;
 
     MarkerWorld() {
-        Services s;
-        s.trace = &trace;
-        s.physics = &physics;
-        s.tweens = &tweens;
-        scene = std::make_unique<Scene>(s);
         text = scene->createObject("Done");
         auto* widget = text->addComponent<Text>();
         text->setActive(false);
@@ -57,12 +46,6 @@ struct MarkerWorld {
         b->addComponent<RigidBody>();
         return b;
     }
-    void frame() { scene->frame(kFrame); }
-    int logs(const std::string& line) const {
-        int n = 0;
-        for (auto& l : trace.lines) n += l.kind == "log" && l.text == line;
-        return n;
-    }
 };
 
 TEST(EndMarker, OnlyTheEndTagSetsItOff) {
@@ -74,7 +57,7 @@ TEST(EndMarker, OnlyTheEndTagSetsItOff) {
         b->setPosition({5, 1, 7});
         for (int i = 0; i < 200; ++i) w.frame();
         bool isEnd = std::string(tag) == "End";
-        EXPECT_EQ(w.logs("Completed"), isEnd ? 1 : 0);
+        EXPECT_EQ(w.count("log", "Completed"), isEnd ? 1 : 0);
         EXPECT_EQ(w.marker->playerObj, isEnd ? b : nullptr);
         EXPECT_EQ(w.text->activeSelf(), isEnd);
         EXPECT_FLOAT_EQ(b->position().y, isEnd ? -0.6f : 1.0f);
@@ -87,7 +70,7 @@ TEST(EndMarker, TextAtOnePointSixSecondsAndTheSinkEndsAtThreePointOne) {
     w.frame();
     b->setPosition({5.2f, 1, 6.9f});
     w.frame();
-    ASSERT_EQ(w.logs("Completed"), 1);
+    ASSERT_EQ(w.count("log", "Completed"), 1);
     const double entered = w.scene->time();
 
     while (!w.text->activeSelf()) {
@@ -124,7 +107,7 @@ TEST(EndMarker, TwoEntriesBothSinkTheOneRememberedLast) {
     first->setPosition({-10, 1, 0});
     second->setPosition({5, 1.2f, 7});
     for (int i = 0; i < 300; ++i) w.frame();
-    EXPECT_EQ(w.logs("Completed"), 2);
+    EXPECT_EQ(w.count("log", "Completed"), 2);
     EXPECT_FLOAT_EQ(first->position().y, 1.0f);
     EXPECT_FLOAT_EQ(second->position().y, -0.6f);
 }

@@ -31,7 +31,7 @@ TEST(ClassicWindow, StartContinueThenRollByMouseDragAndFinger) {
     ASSERT_TRUE(block->activeInHierarchy());
     auto rolls = [&] {
         return std::count_if(w.trace.lines.begin(), w.trace.lines.end(),
-                             [](const std::string& l) { return l.ends_with(" log Right"); });
+                             [](const testsupport::TraceLine& l) { return l.kind == "log" && l.text == "Right"; });
     };
     EXPECT_EQ(rolls(), 0) << "the button presses were no drags";
 

@@ -16,6 +16,7 @@
 #include "platform/sdl_window.h"
 #include "platform/widget_layout.h"
 #include "runtime/scene.h"
+#include "support/recording_trace.h"
 
 namespace window_fixture {
 
@@ -80,18 +81,8 @@ inline void registerTypes(TypeRegistry& registry) {
     registry.add(TouchLog::typeInfo());
 }
 
-// Every trace line, "FRAME KIND TEXT".
-class RecordingTrace : public TraceSink {
-public:
-    void event(std::int64_t frame, std::string_view kind, std::string_view text) override {
-        lines.push_back(std::to_string(frame) + ' ' + std::string(kind) + ' ' + std::string(text));
-    }
-    std::vector<std::string> lines;
-};
+using testsupport::RecordingTrace;
 
-// While it lives, the window never hears that it lost the focus: window tests
-// share one display, and another test's window opening would otherwise
-// cancel the touches a test is making.
 // A left-button mouse event (down, up, or a motion with the button held) at
 // window point w, pushed as SDL would deliver it.
 inline void pushMouseEvent(SDL_Window* target, Uint32 type, SDL_Point w) {
@@ -112,6 +103,9 @@ inline void pushMouseEvent(SDL_Window* target, Uint32 type, SDL_Point w) {
     SDL_PushEvent(&e);
 }
 
+// While it lives, the window never hears that it lost the focus: window tests
+// share one display, and another test's window opening would otherwise
+// cancel the touches a test is making.
 class KeepFocus {
 public:
     KeepFocus() { SDL_SetEventFilter(&KeepFocus::filter, nullptr); }
@@ -125,82 +119,75 @@ private:
     }
 };
 
-// A real window on one of the fixture scenes, driven frame by frame.
-struct Harness {
-    RecordingTrace trace;
+// A real window and a session of the program on it, with its progress in a
+// temporary file of this process (removed at the end) and its trace kept.
+struct SessionWindow {
     Window window;
+    RecordingTrace trace;
     std::unique_ptr<Session> session;
-    std::string error;
     std::filesystem::path store;
+    std::string error;
 
-    // False (with `error`) when no window can be opened or the scene fails.
+    SessionWindow() = default;
+    SessionWindow(const SessionWindow&) = delete;
+    SessionWindow& operator=(const SessionWindow&) = delete;
+    ~SessionWindow() {
+        session.reset();
+        window.close();
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix, ec);
+    }
+
+    Scene& scene() { return *session->scene; }
+    // One 1/60 s frame through the window: its events, the scene, the picture.
+    bool frame() { return window.pumpFrame(scene(), 1.0f / 60); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+protected:
+    // False (with `error`) when no window can be opened or the session fails.
+    bool start(WindowOptions options, AppOptions app, const std::filesystem::path& dataDir,
+               const std::string& storeName, const Extension& extend = {}) {
+        options.vsync = false;
+        if (!window.open(options, error)) return false;
+        store = std::filesystem::temp_directory_path() /
+                ("tumble-" + storeName + "-" + std::to_string(::getpid()) + ".sqlite");
+        app.store = store.string();
+        session = std::make_unique<Session>();
+        std::ostringstream err;
+        if (openSession(app, dataDir, &trace, err, *session, extend) != kExitOk) {
+            error = err.str();
+            return false;
+        }
+        return true;
+    }
+};
+
+// A real window on one of the fixture scenes, driven frame by frame.
+struct Harness : SessionWindow {
     bool open(const std::string& scene, int width = 360, int height = 640, int samples = 4) {
         WindowOptions options;
         options.samples = samples;
         options.width = width;
         options.height = height;
-        options.vsync = false;
-        if (!window.open(options, error)) return false;
         AppOptions app;
         app.scene = scene;
-        store = std::filesystem::temp_directory_path() /
-                ("tumble-window-" + std::to_string(::getpid()) + "-" + scene + ".sqlite");
-        app.store = store.string();
-        session = std::make_unique<Session>();
-        std::ostringstream err;
-        if (openSession(app, kData, &trace, err, *session,
-                        [](TypeRegistry& r, JsonSceneLoader&) { registerTypes(r); }) != kExitOk) {
-            error = err.str();
-            return false;
-        }
-        return true;
-    }
-    Scene& scene() { return *session->scene; }
-    bool frame() { return window.pumpFrame(scene(), 1.0f / 60); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    ~Harness() {
-        session.reset();
-        window.close();
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(store.string() + suffix, ec);
+        return start(options, app, kData, "window-" + scene,
+                     [](TypeRegistry& r, JsonSceneLoader&) { registerTypes(r); });
     }
 };
 
 // A real window on one of the program's games (the data folder of the
 // repository), with SDL events pushed as a mouse, a keyboard or a finger.
-struct GameWindow {
-    Window window;
-    RecordingTrace trace;
-    std::unique_ptr<Session> session;
-    std::filesystem::path store;
-    std::string error;
-
-    // False (with `error`) when no window can be opened or the game fails to load.
+struct GameWindow : SessionWindow {
     bool open(const std::string& game, const std::filesystem::path& dataDir) {
         WindowOptions options;
         options.width = 360;
         options.height = 640;
-        options.vsync = false;
-        if (!window.open(options, error)) return false;
         AppOptions app;
         app.game = game;
-        store = std::filesystem::temp_directory_path() /
-                ("tumble-" + game + "-window-" + std::to_string(::getpid()) + ".sqlite");
-        app.store = store.string();
-        session = std::make_unique<Session>();
-        std::ostringstream err;
-        if (openSession(app, dataDir, &trace, err, *session) != kExitOk) {
-            error = err.str();
-            return false;
-        }
-        return true;
-    }
-    Scene& scene() { return *session->scene; }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) window.pumpFrame(scene(), 1.0f / 60);
+        return start(options, app, dataDir, game + "-window");
     }
     Vec2 middle() const { return {float(window.drawableWidth()) / 2, float(window.drawableHeight()) / 2}; }
     // Drawable pixels (y up) to window points (y down).
@@ -241,12 +228,6 @@ struct GameWindow {
         e.tfinger.y = y;
         e.tfinger.pressure = 1;
         SDL_PushEvent(&e);
-    }
-    ~GameWindow() {
-        session.reset();
-        window.close();
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix, ec);
     }
 };
 

@@ -117,11 +117,8 @@ void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
 
 std::vector<std::string> logged(const Harness& h, const std::string& prefix) {
     std::vector<std::string> out;
-    for (const std::string& line : h.trace.lines) {
-        auto space = line.find(' ');
-        std::string rest = line.substr(space + 1);
-        if (rest.rfind("log " + prefix, 0) == 0) out.push_back(line.substr(0, space) + " " + rest.substr(4));
-    }
+    for (const testsupport::TraceLine& l : h.trace.lines)
+        if (l.kind == "log" && l.text.starts_with(prefix)) out.push_back(std::to_string(l.frame) + " " + l.text);
     return out;
 }
 
@@ -324,7 +321,7 @@ TEST(Window, TouchesArriveWithTheirPhasesAndPixelPositions) {
     h.frame();
     h.frame();
     std::vector<std::string> got;
-    for (std::size_t i = first; i < h.trace.lines.size(); ++i) got.push_back(h.trace.lines[i]);
+    for (std::size_t i = first; i < h.trace.lines.size(); ++i) got.push_back(h.trace.lines[i].str());
     auto frame = [&](int k) { return std::to_string(f0 + k) + " log "; };
     std::vector<std::string> want = {
         frame(0) + "touch 0 Began " + at(0.25f, 0.75f), frame(0) + "pointer down",
@@ -352,8 +349,7 @@ TEST(Window, AMouseDragIsOneSyntheticTouchAndOnePointer) {
     h.frame();
     std::vector<std::string> kinds;
     for (std::size_t i = first; i < h.trace.lines.size(); ++i) {
-        const std::string& l = h.trace.lines[i];
-        kinds.push_back(l.substr(l.find(" log ") + 5));
+        kinds.push_back(h.trace.lines[i].text);
         kinds.back() = kinds.back().substr(0, kinds.back().rfind(' ', kinds.back().rfind(' ') - 1));
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"touch -1 Began", "pointer down", "touch -1 Moved", "touch -1 Ended",
