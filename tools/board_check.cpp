@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/app.h"
 #include "paint_solver.h"
 #include "runtime/text.h"
 
@@ -170,7 +169,7 @@ FolderReport checkFolder(const std::filesystem::path& dir) {
     return report;
 }
 
-int printReport(const FolderReport& report, std::ostream& out, std::ostream& err) {
+Verdict printReport(const FolderReport& report, std::ostream& out, std::ostream& err) {
     bool badInput = false;
     for (const std::string& p : report.problems) err << oneLine(p) << '\n';
     for (const BoardReport& b : report.boards) {
@@ -180,9 +179,8 @@ int printReport(const FolderReport& report, std::ostream& out, std::ostream& err
             for (const std::string& p : b.problems) err << oneLine(p) << '\n';
         badInput = badInput || !b.readable;
     }
-    // Same statuses as the game: a file it cannot take is bad input.
-    if (badInput || !report.problems.empty()) return kExitBadInput;
-    return report.ok ? kExitOk : kExitFailure;
+    if (badInput || !report.problems.empty()) return Verdict::BadInput;
+    return report.ok ? Verdict::AllGood : Verdict::BoardFails;
 }
 
 }  // namespace tumble::check

@@ -34,10 +34,12 @@ struct FolderReport {
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label);
 // Checks every *.txt board of a folder, in file-name order.
 FolderReport checkFolder(const std::filesystem::path& dir);
-// One line per board ("FILE: ok, N moves" or "FILE: reason"); returns the
-// exit status: 0 all good, 1 a board breaks a rule or has no solution, 2 a
-// board cannot be read or parsed, or the folder is not one of boards.
-int printReport(const FolderReport& report, std::ostream& out, std::ostream& err);
+// What a check found, worst first wins: a board that cannot be read (or a
+// folder that is not one of boards) outweighs a board that breaks a rule.
+enum class Verdict { AllGood, BoardFails, BadInput };
+
+// One line per board ("FILE: ok, N moves" or "FILE: reason").
+Verdict printReport(const FolderReport& report, std::ostream& out, std::ostream& err);
 
 // Where the hint digits of a board stray from its solution: digits 1..k each
 // once, without gaps, and the solution's block covers the cell of digit 1,

@@ -125,7 +125,12 @@ bool runSubcommand(CLI::App& cli, int& code) {
         return true;
     }
     if (cli.got_subcommand("check")) {
-        code = check::printReport(check::checkFolder(checkDir), std::cout, std::cerr);
+        // Same statuses as the game: a file it cannot take is bad input.
+        switch (check::printReport(check::checkFolder(checkDir), std::cout, std::cerr)) {
+            case check::Verdict::AllGood: code = kExitOk; break;
+            case check::Verdict::BoardFails: code = kExitFailure; break;
+            case check::Verdict::BadInput: code = kExitBadInput; break;
+        }
         return true;
     }
     return false;

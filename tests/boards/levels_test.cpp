@@ -29,7 +29,7 @@ board::Board load(const std::filesystem::path& file) {
 TEST(Levels, CheckPassesOnTheShippedBoards) {
     check::FolderReport report = check::checkFolder(kLevels);
     std::ostringstream out, err;
-    EXPECT_EQ(check::printReport(report, out, err), 0) << err.str();
+    EXPECT_EQ(check::printReport(report, out, err), check::Verdict::AllGood) << err.str();
     EXPECT_TRUE(err.str().empty()) << err.str();
     EXPECT_GE(report.boards.size(), 15u);
 }
@@ -106,7 +106,7 @@ TEST(Levels, CheckNamesTheFileAndTheReason) {
     write("05.txt", "ooooo\noSoHo\nooooo\nhints:\n...*.\n");
     check::FolderReport report = check::checkFolder(dir);
     std::ostringstream out, err;
-    EXPECT_EQ(check::printReport(report, out, err), 2);  // a board it cannot parse is bad input
+    EXPECT_EQ(check::printReport(report, out, err), check::Verdict::BadInput);  // a board it cannot parse
     std::string e = err.str();
     EXPECT_NE(e.find("02.txt:5:3: bad board symbol 'x'"), std::string::npos) << e;
     EXPECT_NE(e.find("03.txt: no solution"), std::string::npos) << e;

@@ -201,7 +201,7 @@ TEST(PaintSolver, StepRules) {
 TEST(PaintLevels, EveryShippedBoardChecksAndTheHoleBoardsNeedTheRule) {
     check::FolderReport report = check::checkFolder(paintreplay::kRoot / "levels" / "paint");
     std::ostringstream out, err;
-    EXPECT_EQ(check::printReport(report, out, err), 0) << err.str();
+    EXPECT_EQ(check::printReport(report, out, err), check::Verdict::AllGood) << err.str();
     EXPECT_GE(report.boards.size(), 20u);
     for (const check::BoardReport& r : report.boards) {
         paint::Board b;
@@ -258,7 +258,9 @@ TEST(PaintCli, SolveAndCheck) {
     EXPECT_EQ(all.code, 0) << all.out;
     EXPECT_NE(all.out.find("levels/paint/25.txt: ok, "), std::string::npos) << all.out;
     std::filesystem::rename(dir / "shut.txt", dir / "01.txt");
-    std::filesystem::remove(dir / "bad.txt");
+    std::filesystem::rename(dir / "bad.txt", dir / "02.txt");
+    EXPECT_EQ(tumbleCommand("check '" + dir.string() + "'").code, 2);  // a board it cannot read outweighs a failing one
+    std::filesystem::remove(dir / "02.txt");
     Result failing = tumbleCommand("check '" + dir.string() + "'");
     EXPECT_EQ(failing.code, 1);
     EXPECT_NE(failing.out.find("01.txt: no solution"), std::string::npos) << failing.out;
