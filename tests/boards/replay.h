@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -18,6 +16,7 @@
 #include "block/board_file.h"
 #include "platform/sqlite_store.h"
 #include "solver.h"
+#include "support/temp_path.h"
 
 namespace replay {
 
@@ -116,9 +115,7 @@ struct Played {
 class StoreFile {
 public:
     explicit StoreFile(const std::vector<std::string>& unlocked = {}) {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tumble-boards-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".sqlite");
+        path_ = testsupport::uniqueTempPath("tumble-boards", ".sqlite");
         remove();
         if (!unlocked.empty()) {
             std::ostringstream notices;
@@ -139,8 +136,7 @@ private:
 };
 
 inline Played run(const Script& script, const StoreFile& store, const std::filesystem::path& data = kRoot) {
-    auto input = std::filesystem::temp_directory_path() /
-                 ("tumble-boards-input-" + std::to_string(::getpid()) + ".txt");
+    auto input = testsupport::uniqueTempPath("tumble-boards-input", ".txt");
     std::ofstream(input) << script.text();
     AppOptions options;
     options.headless = true;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -18,6 +16,7 @@
 #include "paint/paint_board.h"
 #include "paint_solver.h"
 #include "platform/sqlite_store.h"
+#include "support/temp_path.h"
 
 namespace paintreplay {
 
@@ -123,9 +122,7 @@ struct Played {
 class StoreFile {
 public:
     explicit StoreFile(int counter = 0) {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tumble-paint-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".sqlite");
+        path_ = testsupport::uniqueTempPath("tumble-paint", ".sqlite");
         remove();
         if (counter > 0) {
             std::ostringstream notices;
@@ -145,9 +142,7 @@ private:
 };
 
 inline Played run(const Script& script, const StoreFile& store, const std::string& scene = "") {
-    static int serial = 0;
-    auto input = std::filesystem::temp_directory_path() /
-                 ("tumble-paint-input-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".txt");
+    auto input = testsupport::uniqueTempPath("tumble-paint-input", ".txt");
     std::ofstream(input) << script.text();
     AppOptions options;
     options.headless = true;
