@@ -232,3 +232,16 @@ struct GameWindow : SessionWindow {
 };
 
 }  // namespace window_fixture
+
+// In a test case: opens the harness or window (the arguments after it go to
+// its open()), skipping the case where no window can be opened at all and
+// failing it on any other error.
+#define OPEN_OR_SKIP(harness, ...)                                                          \
+    do {                                                                                    \
+        if (!(harness).open(__VA_ARGS__)) {                                                 \
+            if ((harness).error.find("cannot open a window") != std::string::npos) {        \
+                GTEST_SKIP() << "no display: " << (harness).error;                          \
+            }                                                                               \
+            FAIL() << (harness).error;                                                      \
+        }                                                                                   \
+    } while (0)

@@ -31,16 +31,6 @@ using window_fixture::Harness;
 
 namespace {
 
-#define OPEN_OR_SKIP(harness, scene, ...)                                                   \
-    do {                                                                                    \
-        if (!(harness).open(scene, ##__VA_ARGS__)) {                                        \
-            if ((harness).error.find("cannot open a window") != std::string::npos) {        \
-                GTEST_SKIP() << "no display: " << (harness).error;                          \
-            }                                                                               \
-            FAIL() << (harness).error;                                                      \
-        }                                                                                   \
-    } while (0)
-
 using Rgb = std::array<int, 3>;
 
 struct Picture {
