@@ -22,11 +22,7 @@ using namespace tumble;
 
 inline const std::filesystem::path kRoot = testsupport::kRepoRoot;
 
-inline std::filesystem::path boardFile(int level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.txt", level);
-    return kRoot / "levels" / "block" / name;
-}
+inline std::filesystem::path boardFile(int level) { return testsupport::shippedBoard("block", level); }
 
 inline board::Board loadBoard(int level) {
     board::Board b;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,13 @@ namespace testsupport {
 
 // The repository, whose scenes and boards the runs load.
 inline const std::filesystem::path kRepoRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+
+// The shipped board file of a game's level: levels/<game>/NN.txt.
+inline std::filesystem::path shippedBoard(const std::string& game, int level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.txt", level);
+    return kRepoRoot / "levels" / game / name;
+}
 
 // Input lines at frames; the text ends with a quit at the current frame.
 class ScriptLines {
