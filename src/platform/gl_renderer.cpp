@@ -345,6 +345,12 @@ bool GlRenderer::init(std::string& error) {
     if (!(shadowProgram_ = compileProgram("shadow", kShadowVertex, kShadowFragment, error))) return false;
     if (!(skyProgram_ = compileProgram("sky", kSkyVertex, kSkyFragment, error))) return false;
     if (!(lineProgram_ = compileProgram("lines", kLineVertex, kLineFragment, error))) return false;
+    sceneUniforms_ = sceneUniforms(sceneProgram_);
+    markedUniforms_ = sceneUniforms(markedProgram_);
+    shadowLightUniform_ = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
+    skyTopUniform_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyBottomUniform_ = glGetUniformLocation(skyProgram_, "uBottom");
+    lineViewProjectionUniform_ = glGetUniformLocation(lineProgram_, "uViewProjection");
 
     glGenBuffers(1, &instanceBuffer_);
     void (*builders[3])(std::vector<Vertex>&, std::vector<unsigned>&) = {boxMesh, sphereMesh, quadMesh};
@@ -833,25 +839,40 @@ void GlRenderer::drawShadowMap(unsigned fbo, int size, const float* lightMatrix,
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProjection"), 1, GL_FALSE, lightMatrix);
+    glUniformMatrix4fv(shadowLightUniform_, 1, GL_FALSE, lightMatrix);
     for (int g : {group, group + 1})  // plain and marked
         for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[g][s], groupCount_[g][s]);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::setSceneUniforms(unsigned program) {
-    glUseProgram(program);
+GlRenderer::SceneUniforms GlRenderer::sceneUniforms(unsigned program) {
     auto uniform = [&](const char* name) { return glGetUniformLocation(program, name); };
-    glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, viewProjection_);
-    glUniformMatrix4fv(uniform("uStillLight"), 1, GL_FALSE, stillLight_);
-    glUniformMatrix4fv(uniform("uMovingLight"), 1, GL_FALSE, movingLight_);
-    glUniform3fv(uniform("uLightDirection"), 1, lightDirection_);
-    glUniform3fv(uniform("uLightColor"), 1, lightColor_);
-    glUniform1f(uniform("uAmbient"), ambient_);
-    glUniform3fv(uniform("uCameraPosition"), 1, eye_);
-    glUniform2f(uniform("uTexel"), 1.0f / kStaticShadowSize, 1.0f / kMovingShadowSize);
-    glUniform1i(uniform("uStillMap"), 0);
-    glUniform1i(uniform("uMovingMap"), 1);
+    SceneUniforms at;
+    at.viewProjection = uniform("uViewProjection");
+    at.stillLight = uniform("uStillLight");
+    at.movingLight = uniform("uMovingLight");
+    at.lightDirection = uniform("uLightDirection");
+    at.lightColor = uniform("uLightColor");
+    at.ambient = uniform("uAmbient");
+    at.cameraPosition = uniform("uCameraPosition");
+    at.texel = uniform("uTexel");
+    at.stillMap = uniform("uStillMap");
+    at.movingMap = uniform("uMovingMap");
+    return at;
+}
+
+void GlRenderer::setSceneUniforms(unsigned program, const SceneUniforms& at) {
+    glUseProgram(program);
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, viewProjection_);
+    glUniformMatrix4fv(at.stillLight, 1, GL_FALSE, stillLight_);
+    glUniformMatrix4fv(at.movingLight, 1, GL_FALSE, movingLight_);
+    glUniform3fv(at.lightDirection, 1, lightDirection_);
+    glUniform3fv(at.lightColor, 1, lightColor_);
+    glUniform1f(at.ambient, ambient_);
+    glUniform3fv(at.cameraPosition, 1, eye_);
+    glUniform2f(at.texel, 1.0f / kStaticShadowSize, 1.0f / kMovingShadowSize);
+    glUniform1i(at.stillMap, 0);
+    glUniform1i(at.movingMap, 1);
 }
 
 void GlRenderer::render(int width, int height) {
@@ -889,7 +910,8 @@ void GlRenderer::render(int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
 
     // Opaque shapes: plain ones, then marked tiles with their symbols.
-    for (unsigned program : {sceneProgram_, markedProgram_}) setSceneUniforms(program);
+    setSceneUniforms(sceneProgram_, sceneUniforms_);
+    setSceneUniforms(markedProgram_, markedUniforms_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, hasStill_ ? shadowTexture_[0] : clearShadow_);
     glActiveTexture(GL_TEXTURE1);
@@ -903,8 +925,8 @@ void GlRenderer::render(int width, int height) {
     // The sky, where no shape is.
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uTop"), 1, skyTop_);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uBottom"), 1, skyBottom_);
+    glUniform3fv(skyTopUniform_, 1, skyTop_);
+    glUniform3fv(skyBottomUniform_, 1, skyBottom_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -922,7 +944,7 @@ void GlRenderer::render(int width, int height) {
     // Debug rays and lines, depth-tested, in their own colours.
     if (!lineVertices_.empty()) {
         glUseProgram(lineProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection_);
+        glUniformMatrix4fv(lineViewProjectionUniform_, 1, GL_FALSE, viewProjection_);
         glBindVertexArray(lineVao_);
         glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineVertices_.size() * sizeof(float)), lineVertices_.data(),

@@ -109,6 +109,11 @@ private:
         double appeared = -1;       // scene time its rise or drop began; < 0: none
         bool celebrated = false;    // a burst has been set off for it (blocks)
     };
+    // Uniform locations, looked up once when the programs are linked.
+    struct SceneUniforms {
+        int viewProjection = -1, stillLight = -1, movingLight = -1, lightDirection = -1, lightColor = -1,
+            ambient = -1, cameraPosition = -1, texel = -1, stillMap = -1, movingMap = -1;
+    };
     struct Bounds {
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         bool empty() const { return lo.x > hi.x; }
@@ -128,12 +133,15 @@ private:
     void drawInstances(const Mesh& mesh, std::size_t first, std::size_t count);
     void bindInstanceAttributes(std::size_t first);
     void drawShadowMap(unsigned fbo, int size, const float* lightMatrix, int group);
-    void setSceneUniforms(unsigned program);
+    static SceneUniforms sceneUniforms(unsigned program);
+    void setSceneUniforms(unsigned program, const SceneUniforms& at);
     std::uint64_t hashFrame() const;
 
     // The scene's shader twice: plain, and with the symbols of marked tiles,
     // so that only marked tiles pay for drawing symbols.
     unsigned sceneProgram_ = 0, markedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+    SceneUniforms sceneUniforms_, markedUniforms_;
+    int shadowLightUniform_ = -1, skyTopUniform_ = -1, skyBottomUniform_ = -1, lineViewProjectionUniform_ = -1;
     Mesh meshes_[3];
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;

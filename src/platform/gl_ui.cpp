@@ -92,6 +92,8 @@ bool GlUi::init(const std::string& fontFile, std::string& error) {
         return false;
     }
     if (!(program_ = compileProgram("widgets", kUiVertex, kUiFragment, error))) return false;
+    viewportUniform_ = glGetUniformLocation(program_, "uViewport");
+    textureUniform_ = glGetUniformLocation(program_, "uTexture");
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -238,8 +240,8 @@ void GlUi::flush(int width, int height) {
         glDisable(GL_DEPTH_TEST);
         glViewport(0, 0, width, height);
         glUseProgram(program_);
-        glUniform2f(glGetUniformLocation(program_, "uViewport"), float(width), float(height));
-        glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+        glUniform2f(viewportUniform_, float(width), float(height));
+        glUniform1i(textureUniform_, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
