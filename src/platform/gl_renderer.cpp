@@ -505,12 +505,21 @@ void GlRenderer::gather(const Scene& scene, double time) {
             auto [it, fresh] = tracks_.try_emplace(visual);
             Track& track = it->second;
             bool wasShown = !fresh && track.seen + 1 == prepared_;
-            int mark = kPlain, variant = 0;
-            for (const MarkName& m : kMarks)
-                if (visual->mark == m.name) {
-                    mark = m.mark;
-                    variant = m.variant;
-                }
+            if (fresh || visual->mark != track.markName) {
+                track.markName = visual->mark;
+                track.mark = kPlain;
+                track.variant = 0;
+                for (const MarkName& m : kMarks)
+                    if (visual->mark == m.name) {
+                        track.mark = m.mark;
+                        track.variant = m.variant;
+                    }
+            }
+            if (fresh || visual->shape != track.shapeName) {
+                track.shapeName = visual->shape;
+                track.shape = shapeOf(visual->shape);
+            }
+            const int mark = track.mark, variant = track.variant;
             if (!wasShown) {
                 track.still = kStillFrames;
                 track.appeared = (mark == kHiddenMark || mark == kBlockMark) ? time : -1;
@@ -543,7 +552,7 @@ void GlRenderer::gather(const Scene& scene, double time) {
             if (mark == kBlockMark) blocks.push_back({visual, o});
 
             Vec3 eye = eyeForSort_;
-            int shape = shapeOf(visual->shape);
+            const int shape = track.shape;
             auto make = [&](Vec3 centre, Vec3 size, Color color, int kind, float glow) {
                 Vec3 x = f.rotation * Vec3{size.x, 0, 0}, y = f.rotation * Vec3{0, size.y, 0},
                      z = f.rotation * Vec3{0, 0, size.z};

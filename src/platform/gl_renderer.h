@@ -108,6 +108,10 @@ private:
         std::uint64_t seen = 0;     // the last prepare() that drew it
         double appeared = -1;       // scene time its rise or drop began; < 0: none
         bool celebrated = false;    // a burst has been set off for it (blocks)
+        // Its mark and shape as last read, so that a frame compares one name
+        // of each instead of searching the tables (game code may change them).
+        std::string markName, shapeName;
+        int mark = 0, variant = 0, shape = 0;
     };
     // Uniform locations, looked up once when the programs are linked.
     struct SceneUniforms {
