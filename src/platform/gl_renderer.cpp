@@ -310,6 +310,7 @@ glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 void copyMatrix(const glm::mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float)); }
 
 // FNV-1a over bytes.
+constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
 std::uint64_t mixBytes(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
@@ -789,9 +790,8 @@ void GlRenderer::placeLight(const Scene& scene) {
     }
 }
 
-std::uint64_t GlRenderer::hashFrame() const {
-    std::uint64_t h = 1469598103934665603ull;
-    h = mixBytes(h, instances_.data(), instances_.size() * sizeof(Instance));
+std::uint64_t GlRenderer::hashFrame(std::uint64_t h, std::size_t from) const {
+    h = mixBytes(h, instances_.data() + from, (instances_.size() - from) * sizeof(Instance));
     h = mixBytes(h, viewProjection_, sizeof viewProjection_);
     h = mixBytes(h, lightDirection_, sizeof lightDirection_);
     h = mixBytes(h, lightColor_, sizeof lightColor_);
@@ -811,12 +811,13 @@ void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewIn
         for (const DebugLine& l : scene.debugLines())
             for (Vec3 p : {l.start, l.end})
                 lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
-    std::uint64_t still = 1469598103934665603ull;
-    for (int g : {kStill, kStillMarked})
-        for (int s = 0; s < 3; ++s)
-            still = mixBytes(still, instances_.data() + groupFirst_[g][s], groupCount_[g][s] * sizeof(Instance));
+    // The still groups lead the instance list: their bytes are hashed once,
+    // and both the still map's signature and the frame's go on from there.
+    static_assert(kStill == 0 && kStillMarked == 1 && kMoving == 2);
+    const std::size_t stillEnd = groupFirst_[kMoving][0];
+    const std::uint64_t still = mixBytes(kHashSeed, instances_.data(), stillEnd * sizeof(Instance));
     stillSignature_ = mixBytes(still, stillLight_, sizeof stillLight_);
-    signature_ = hashFrame();
+    signature_ = hashFrame(still, stillEnd);
 }
 
 void GlRenderer::bindInstanceAttributes(std::size_t first) {

@@ -139,7 +139,8 @@ private:
     void drawShadowMap(unsigned fbo, int size, const float* lightMatrix, int group);
     static SceneUniforms sceneUniforms(unsigned program);
     void setSceneUniforms(unsigned program, const SceneUniforms& at);
-    std::uint64_t hashFrame() const;
+    // Goes on from `h`, the hash of the first `from` instances, over the rest of the frame.
+    std::uint64_t hashFrame(std::uint64_t h, std::size_t from) const;
 
     // The scene's shader twice: plain, and with the symbols of marked tiles,
     // so that only marked tiles pay for drawing symbols.
