@@ -309,11 +309,21 @@ glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 
 void copyMatrix(const glm::mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float)); }
 
-// FNV-1a over bytes.
+// A frame's signature hashes every instance, so it goes eight bytes at a
+// time: each word is mixed in by an xor, a multiply and a shift, a step that
+// never maps two different words to one hash. Trailing bytes go one by one
+// (FNV-1a).
 constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
 std::uint64_t mixBytes(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
