@@ -1,5 +1,6 @@
 #include "platform/gl_renderer.h"
 
+#include "platform/frame_hash.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -308,24 +309,6 @@ int shapeOf(const std::string& name) {
 glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 
 void copyMatrix(const glm::mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float)); }
-
-// A frame's signature hashes every instance, so it goes eight bytes at a
-// time: each word is mixed in by an xor, a multiply and a shift, a step that
-// never maps two different words to one hash. Trailing bytes go one by one
-// (FNV-1a).
-constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
-std::uint64_t mixBytes(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 0x9e3779b97f4a7c15ull;
-        h ^= h >> 32;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 // A small repeatable pseudo-random number in [0, 1) from an integer.
 float hash01(std::uint32_t x) {
@@ -801,14 +784,14 @@ void GlRenderer::placeLight(const Scene& scene) {
 }
 
 std::uint64_t GlRenderer::hashFrame(std::uint64_t h, std::size_t from) const {
-    h = mixBytes(h, instances_.data() + from, (instances_.size() - from) * sizeof(Instance));
-    h = mixBytes(h, viewProjection_, sizeof viewProjection_);
-    h = mixBytes(h, lightDirection_, sizeof lightDirection_);
-    h = mixBytes(h, lightColor_, sizeof lightColor_);
-    h = mixBytes(h, &ambient_, sizeof ambient_);
-    h = mixBytes(h, skyTop_, sizeof skyTop_);
-    h = mixBytes(h, skyBottom_, sizeof skyBottom_);
-    h = mixBytes(h, lineVertices_.data(), lineVertices_.size() * sizeof(float));
+    h = mixFrameHash(h, instances_.data() + from, (instances_.size() - from) * sizeof(Instance));
+    h = mixFrameHash(h, viewProjection_, sizeof viewProjection_);
+    h = mixFrameHash(h, lightDirection_, sizeof lightDirection_);
+    h = mixFrameHash(h, lightColor_, sizeof lightColor_);
+    h = mixFrameHash(h, &ambient_, sizeof ambient_);
+    h = mixFrameHash(h, skyTop_, sizeof skyTop_);
+    h = mixFrameHash(h, skyBottom_, sizeof skyBottom_);
+    h = mixFrameHash(h, lineVertices_.data(), lineVertices_.size() * sizeof(float));
     return h;
 }
 
@@ -825,8 +808,8 @@ void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewIn
     // and both the still map's signature and the frame's go on from there.
     static_assert(kStill == 0 && kStillMarked == 1 && kMoving == 2);
     const std::size_t stillEnd = groupFirst_[kMoving][0];
-    const std::uint64_t still = mixBytes(kHashSeed, instances_.data(), stillEnd * sizeof(Instance));
-    stillSignature_ = mixBytes(still, stillLight_, sizeof stillLight_);
+    const std::uint64_t still = mixFrameHash(kFrameHashSeed, instances_.data(), stillEnd * sizeof(Instance));
+    stillSignature_ = mixFrameHash(still, stillLight_, sizeof stillLight_);
     signature_ = hashFrame(still, stillEnd);
 }
 

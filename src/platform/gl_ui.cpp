@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include "platform/frame_hash.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -218,14 +219,8 @@ void GlUi::rect(const PixelRect& r, Color c, float radius) {
 void GlUi::texturedRect(const PixelRect& r, Color c, unsigned texture) { push(r, c, 0, texture, true); }
 
 std::uint64_t GlUi::signature() const {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    mix(vertices_.data(), vertices_.size() * sizeof(float));
-    for (const Batch& b : batches_) mix(&b, sizeof b);
-    return h;
+    std::uint64_t h = mixFrameHash(kFrameHashSeed, vertices_.data(), vertices_.size() * sizeof(float));
+    return mixFrameHash(h, batches_.data(), batches_.size() * sizeof(Batch));
 }
 
 void GlUi::discard() {
