@@ -3,6 +3,7 @@
 #include "block/level.h"
 #include "block/player.h"
 #include "play/level_par.h"
+#include "play/panels.h"
 #include "play/play_keys.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
@@ -13,17 +14,15 @@
 
 namespace tumble {
 
+using play::show;
+using play::press;
+using play::shown;
+
 namespace {
 
 constexpr double kCaptionSeconds = 4;
 constexpr double kLockSeconds = 2;
 constexpr Color kUsedHint{0.62f, 0.58f, 0.60f, 1};
-
-void show(GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-
-bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 
 GameObject* childNamed(GameObject* parent, std::string_view name) {
     if (!parent) return nullptr;
@@ -104,12 +103,12 @@ void PlayTracker::update() {
         completeSeen_ = false;
     }
     const FrameInput& in = input();
-    if (in.keyDown(Key::R) && shown(restartButton)) press(restartButton);
-    if ((in.keyDown(Key::U) || in.keyDown(Key::Backspace)) && shown(undoButton)) press(undoButton);
+    if (in.keyDown(Key::R) && shown(restartButton)) press(scene(), restartButton);
+    if ((in.keyDown(Key::U) || in.keyDown(Key::Backspace)) && shown(undoButton)) press(scene(), undoButton);
     if (in.keyDown(Key::Enter)) {
-        if (shown(endingPanel)) press(endingButton);
-        else if (shown(nextButton)) press(nextButton);
-        else if (shown(endingNextButton)) press(endingNextButton);
+        if (shown(endingPanel)) press(scene(), endingButton);
+        else if (shown(nextButton)) press(scene(), nextButton);
+        else if (shown(endingNextButton)) press(scene(), endingNextButton);
     }
     refresh();
 }
@@ -314,10 +313,6 @@ GameObject* PlayTracker::activeLevel() const {
         for (GameObject* o : canvas_->levels)
             if (o && o->activeInHierarchy()) found = o;
     return found;
-}
-
-void PlayTracker::press(GameObject* button) {
-    if (button) scene().press(*button);
 }
 
 }  // namespace tumble

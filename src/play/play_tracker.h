@@ -92,7 +92,6 @@ private:
     Pose pose() const;
     int revealState() const;
     GameObject* activeLevel() const;
-    void press(GameObject* button);
 
     CanvasScript* canvas_ = nullptr;
     Player* player_ = nullptr;

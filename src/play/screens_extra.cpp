@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "play/level_par.h"
+#include "play/panels.h"
 #include "play/play_keys.h"
 #include "play/play_tracker.h"
 #include "runtime/game_object.h"
@@ -11,13 +12,11 @@
 
 namespace tumble {
 
+using play::show;
+using play::press;
+using play::shown;
+
 namespace {
-
-void show(GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-
-bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 
 bool setting(Scene& scene, const char* key) {
     ProgressStore* store = scene.services().store;
@@ -83,16 +82,13 @@ void PlayMenu::start() {
 void PlayMenu::update() {
     if (!input().keyDown(Key::Escape)) return;
     auto* quit = gameObject().getComponent<QuitConfirm>();
-    auto press = [this](GameObject* button) {
-        if (button) scene().press(*button);
-    };
     // One screen back, from the topmost screen down.
     if (quit && quit->asking()) quit->Stay();
     else if (shown(settingsPanel)) CloseSettings();
-    else if (shown(endingPanel)) press(endingButton);
-    else if (shown(completePanel)) press(completeLevelsButton);
+    else if (shown(endingPanel)) press(scene(), endingButton);
+    else if (shown(completePanel)) press(scene(), completeLevelsButton);
     else if (shown(selectionPanel)) BackToMenu();
-    else if (shown(inGamePanel)) press(levelsButton);
+    else if (shown(inGamePanel)) press(scene(), levelsButton);
     else if (shown(menuPanel) && quit) quit->AskQuit();
 }
 

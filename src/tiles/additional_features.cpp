@@ -35,33 +35,9 @@ constexpr SlideRule kSlideRules[] = {
     {"Backward", 0, -1},
 };
 
-// Tween targets: axes left empty keep their values.
-TweenAxes axisX(float x) {
-    TweenAxes to;
-    to.x = x;
-    return to;
-}
-TweenAxes axisY(float y) {
-    TweenAxes to;
-    to.y = y;
-    return to;
-}
-TweenAxes axesXYZ(float x, float y, float z) {
-    TweenAxes to;
-    to.x = x;
-    to.y = y;
-    to.z = z;
-    return to;
-}
-
+// A linear tween; axes left out of `to` keep their values.
 void tween(Scene& scene, GameObject* target, TweenKind kind, TweenAxes to, float duration) {
-    TweenDef def;
-    def.target = target;
-    def.kind = kind;
-    def.to = to;
-    def.duration = duration;
-    def.ease = "linear";
-    startTween(scene, def);
+    startTween(scene, {.target = target, .kind = kind, .to = to, .duration = duration, .ease = "linear"});
 }
 
 // Each effect gives the controls back at its own end, even while another runs.
@@ -126,8 +102,8 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
         giveControlsBack(controls);
         co_return;
     }
-    tween(scene(), playerObj, TweenKind::Scale, axisX(0.0f), kInShrink);
-    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, 0.0f, pos.z), kInShrink);
+    tween(scene(), playerObj, TweenKind::Scale, {.x = 0.0f}, kInShrink);
+    tween(scene(), playerObj, TweenKind::Move, {pos.x, 0.0f, pos.z}, kInShrink);
     co_await seconds(kInWait);
     if (placements(playerObj) != placed) co_return;
 
@@ -140,8 +116,8 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
                 playerObj->setPosition(board->featuredTiles[1]->position() - Vec3{0, -kExitRaise, 0});
         }
     }
-    tween(scene(), playerObj, TweenKind::Scale, axisX(2.0f), kInGrow);
-    tween(scene(), playerObj, TweenKind::Move, axisY(1.0f), kInGrow);
+    tween(scene(), playerObj, TweenKind::Scale, {.x = 2.0f}, kInGrow);
+    tween(scene(), playerObj, TweenKind::Move, {.y = 1.0f}, kInGrow);
     co_await seconds(kInWait);
     if (placements(playerObj) != placed) co_return;
     giveControlsBack(controls);
@@ -154,8 +130,8 @@ Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) { return Re
 Routine AdditionalFeatures::Resize(GameObject* playerObj, Vec3 pos, float length, float height) {
     Player* controls = playerObj->getComponent<Player>();
     const int placed = placements(playerObj);
-    tween(scene(), playerObj, TweenKind::Scale, axisX(length), kResize);
-    tween(scene(), playerObj, TweenKind::Move, axesXYZ(pos.x, height, pos.z), kResize);
+    tween(scene(), playerObj, TweenKind::Scale, {.x = length}, kResize);
+    tween(scene(), playerObj, TweenKind::Move, {pos.x, height, pos.z}, kResize);
     co_await seconds(kResizeWait);
     if (placements(playerObj) != placed) co_return;
     // Every tween in the scene, also another effect's that is still under way.
@@ -172,7 +148,7 @@ Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) 
         Vec3 at = playerObj->position();
         float x = std::nearbyint(at.x + rule.dx);
         float z = std::nearbyint(at.z + rule.dz);
-        tween(scene(), playerObj, TweenKind::Move, axesXYZ(x, 1.0f, z), kSlideMove);
+        tween(scene(), playerObj, TweenKind::Move, {x, 1.0f, z}, kSlideMove);
         break;
     }
     co_await seconds(kSlideWait);
