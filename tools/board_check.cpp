@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "block/board_text.h"
 #include "paint_solver.h"
 #include "runtime/text.h"
 
@@ -104,7 +105,7 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
     BoardReport r;
     r.label = label;
     std::string error, text;
-    if (!paint::readText(file, label, text, error)) {
+    if (!board::readText(file, label, text, error)) {
         r.problems.push_back(error);
         return r;
     }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "block/board_text.h"
 #include "board_check.h"
 #include "paint_solver.h"
 #include "runtime/text.h"
@@ -82,7 +83,7 @@ int runPaintSolve(const std::string& file, const std::string& text) {
 int runSolve(const std::string& file) {
     board::Board b;
     std::string error, text;
-    if (!paint::readText(file, file, text, error)) {
+    if (!board::readText(file, file, text, error)) {
         std::cerr << oneLine(error) << '\n';
         return kExitBadInput;
     }

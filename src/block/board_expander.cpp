@@ -1,9 +1,9 @@
 #include "block/board_expander.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
+#include "block/board_build.h"
 #include "block/board_file.h"
 #include "block/breakable.h"
 #include "block/level.h"
@@ -46,25 +46,6 @@ constexpr float kSensorInset = 0.25f;  // goal-sensor volumes from cell borders
 constexpr float kHoleTop = -0.06f;
 constexpr float kSpecialTop = -0.025f;
 
-GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec3 local, std::string tag = "") {
-    GameObject* o = scene.createObject(name, &parent);
-    o->setLocalPosition(local);
-    if (!tag.empty()) o->setTag(std::move(tag));
-    return o;
-}
-
-// `mark` tells the renderer what the shape stands for (the symbol on a
-// special tile, the hole's rim, a tile that rises in): drawing only.
-Visual* visual(GameObject& o, Color color, Vec3 size, Vec3 center, std::string shape = "box", std::string mark = "") {
-    auto* v = o.addComponent<Visual>();
-    v->color = color;
-    v->size = size;
-    v->center = center;
-    v->shape = std::move(shape);
-    v->mark = std::move(mark);
-    return v;
-}
-
 void trigger(GameObject& o, float bottom, float top, float inset) {
     auto* c = o.addComponent<BoxCollider>();
     c->isTrigger = true;
@@ -75,10 +56,6 @@ void trigger(GameObject& o, float bottom, float top, float inset) {
 void slab(GameObject& o, Color color, std::string mark) {
     visual(o, color, {kTileSize, kTileThickness, kTileSize}, {0, -kTileThickness / 2, 0}, "box", std::move(mark));
 }
-
-std::string cellName(const char* kind, Pos p) { return std::string(kind) + " " + std::to_string(p.x) + "," + std::to_string(p.z); }
-
-Vec3 local(Pos p) { return {static_cast<float>(p.x), 0, static_cast<float>(p.z)}; }
 
 // A kill volume over an empty cell.
 void killVolume(Scene& scene, GameObject& parent, const std::string& name, Pos p) {
@@ -120,24 +97,9 @@ void digitMark(Scene& scene, GameObject& mark, int digit) {
 // screen: the renderer takes the first active camera in scene order, so while
 // the level is shown its camera comes before the scene's menu camera.
 void frameBoard(Scene& scene, GameObject& level, const Board& b) {
-    constexpr float kPitch = 55;         // degrees down from the horizon
-    constexpr float kFieldOfView = 50;   // vertical
-    constexpr float kAspect = 9.0f / 16; // width over height of the screen
-    constexpr float kUse = 0.8f;         // of the height: the panels' bars take the rest
-    constexpr float kPi = 3.14159265f;
-    const float pitch = kPitch * kPi / 180, tanV = std::tan(kFieldOfView * kPi / 360) * kUse;
-    const float tanH = std::tan(kFieldOfView * kPi / 360) * kAspect;
-    const float halfW = b.width / 2.0f + 0.8f, halfH = b.height / 2.0f + 1.0f;
-    // The near edge is the tight one, both across and in depth.
-    float distance = std::max(halfW / tanH, halfH * std::sin(pitch) / tanV) + halfH * std::cos(pitch);
-    Vec3 centre{(b.width - 1) / 2.0f, 0, (b.height - 1) / 2.0f};
-    GameObject* cam = child(scene, level, "Camera",
-                            centre + Vec3{0, distance * std::sin(pitch), -distance * std::cos(pitch)});
-    cam->setLocalRotation(Quat::euler({kPitch, 0, 0}));
-    auto* camera = cam->addComponent<Camera>();
-    camera->fieldOfView = kFieldOfView;
+    Camera* camera = boardCamera(scene, level, b.width, b.height, 55, 0.8f, 0.8f, 1.0f);
     // In a window the renderer keeps the board framed for the window's real
-    // shape around the screen's bars; the position above serves headless runs.
+    // shape around the screen's bars; the camera's position serves headless runs.
     // The box is the cells that hold anything, not the grid's empty margins.
     int x0 = b.width, x1 = -1, z0 = b.height, z1 = -1;
     for (int z = 0; z < b.height; ++z)

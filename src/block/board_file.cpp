@@ -1,7 +1,6 @@
 #include "block/board_file.h"
 
-#include <fstream>
-#include <sstream>
+#include "block/board_text.h"
 
 namespace tumble::board {
 
@@ -18,23 +17,6 @@ std::optional<Cell> cellFor(char symbol) {
     for (Cell c : kAllCells)
         if (static_cast<char>(c) == symbol) return c;
     return std::nullopt;
-}
-
-std::string quoted(char c) {
-    if (c == '\t') return "a tab";
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) {
-        static const char* hex = "0123456789abcdef";
-        unsigned char u = static_cast<unsigned char>(c);
-        return std::string("byte 0x") + hex[u >> 4] + hex[u & 15];
-    }
-    return std::string("'") + c + "'";
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    std::size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
 }
 
 struct GridLine {
@@ -108,22 +90,13 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
     int boardKeyword = 0, hintsKeyword = 0;
 
     auto fail = [&](int line, int column, const std::string& what) {
-        error = label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+        error = placeError(label, line, column, what);
         return false;
     };
 
-    std::istringstream in(text);
+    BoardLines reader(text);
     std::string raw;
-    for (int line = 1; std::getline(in, raw); ++line) {
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (!raw.empty() && raw[0] == '#') {
-            std::string body = trim(raw.substr(1));
-            for (const char* key : {"name:", "teaches:"}) {
-                std::string k = key;
-                if (body.compare(0, k.size(), k) == 0) (k == "name:" ? b.name : b.teaches) = trim(body.substr(k.size()));
-            }
-            continue;
-        }
+    for (int line = 0; reader.next(line, raw);) {
         std::string t = trim(raw);
         if (t == "board:") {
             if (boardKeyword) return fail(line, 1, "a second \"board:\" section");
@@ -221,6 +194,8 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
         }
     }
 
+    b.name = reader.name;
+    b.teaches = reader.teaches;
     auto wholeFail = [&](const std::string& what) {
         error = label + ": " + what;
         return false;
@@ -237,14 +212,8 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
 }
 
 bool readBoardFile(const std::filesystem::path& file, const std::string& label, Board& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = label + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseBoard(ss.str(), label, out, error);
+    std::string text;
+    return readText(file, label, text, error) && parseBoard(text, label, out, error);
 }
 
 std::vector<std::string> layoutProblems(const Board& b) {

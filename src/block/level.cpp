@@ -36,4 +36,12 @@ void Level::GettingAllTitles() {
         for (GameObject* child : featureTilesParent->children()) featuredTiles.push_back(child);
 }
 
+std::vector<Level*> levelsInPlay(const std::vector<GameObject*>& levels) {
+    std::vector<Level*> out;
+    for (GameObject* level : levels)
+        if (level && level->activeInHierarchy())
+            if (auto* board = level->getComponent<Level>()) out.push_back(board);
+    return out;
+}
+
 }  // namespace tumble

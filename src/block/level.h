@@ -34,4 +34,9 @@ private:
     void GettingAllTitles();
 };
 
+// The boards being played: the Level of each object of `levels` that is
+// active in the scene, in list order. The scan does not stop at the first
+// one, so with several active the last one has the last word.
+std::vector<Level*> levelsInPlay(const std::vector<GameObject*>& levels);
+
 }  // namespace tumble

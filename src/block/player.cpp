@@ -245,12 +245,7 @@ void Player::Placed() {
 }
 
 std::vector<Level*> Player::activeLevels() const {
-    std::vector<Level*> out;
-    if (!CScript) return out;
-    for (GameObject* level : CScript->levels)
-        if (level && level->activeInHierarchy())
-            if (auto* board = level->getComponent<Level>()) out.push_back(board);
-    return out;
+    return CScript ? levelsInPlay(CScript->levels) : std::vector<Level*>{};
 }
 
 // --- inert operations -----------------------------------------------------------

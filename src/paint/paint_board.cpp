@@ -1,31 +1,14 @@
 #include "paint/paint_board.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "block/board_text.h"
 
 namespace tumble::paint {
 
-namespace {
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    std::size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-std::string quoted(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\t') return "a tab";
-    if (u < 0x20 || u >= 0x7f) {
-        static const char* hex = "0123456789abcdef";
-        return std::string("byte 0x") + hex[u >> 4] + hex[u & 15];
-    }
-    return std::string("'") + c + "'";
-}
-
-}  // namespace
+using board::BoardLines;
+using board::quoted;
+using board::trim;
 
 const char* symbolName(char symbol) {
     switch (symbol) {
@@ -46,9 +29,9 @@ int Board::paintCount() const {
 }
 
 bool isPaintBoard(const std::string& text) {
-    std::istringstream in(text);
-    for (std::string raw; std::getline(in, raw);) {
-        if (!raw.empty() && raw[0] == '#') continue;
+    BoardLines reader(text);
+    int line = 0;
+    for (std::string raw; reader.next(line, raw);) {
         std::string t = trim(raw);
         if (!t.empty()) return t == "paint:";
     }
@@ -65,20 +48,13 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
     std::vector<Row> rows;
     int keyword = 0;
     auto fail = [&](int line, int column, const std::string& what) {
-        error = label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+        error = board::placeError(label, line, column, what);
         return false;
     };
 
-    std::istringstream in(text);
+    BoardLines reader(text);
     std::string raw;
-    for (int line = 1; std::getline(in, raw); ++line) {
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (!raw.empty() && raw[0] == '#') {
-            std::string body = trim(raw.substr(1));
-            if (body.starts_with("name:")) b.name = trim(body.substr(5));
-            if (body.starts_with("teaches:")) b.teaches = trim(body.substr(8));
-            continue;
-        }
+    for (int line = 0; reader.next(line, raw);) {
         std::string t = trim(raw);
         if (!keyword) {
             if (t.empty()) continue;
@@ -97,6 +73,8 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
         error = label + ": no \"paint:\" section";
         return false;
     }
+    b.name = reader.name;
+    b.teaches = reader.teaches;
     while (!rows.empty() && trim(rows.back().text).empty()) rows.pop_back();
     if (rows.empty()) return fail(keyword, 1, "the board grid is empty");
     for (const Row& r : rows) {
@@ -163,21 +141,9 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
     return true;
 }
 
-bool readText(const std::filesystem::path& file, const std::string& label, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = label + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
-}
-
 bool readBoardFile(const std::filesystem::path& file, const std::string& label, Board& out, std::string& error) {
     std::string text;
-    return readText(file, label, text, error) && parseBoard(text, label, out, error);
+    return board::readText(file, label, text, error) && parseBoard(text, label, out, error);
 }
 
 }  // namespace tumble::paint

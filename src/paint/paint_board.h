@@ -68,7 +68,5 @@ bool isPaintBoard(const std::string& text);
 // (or "LABEL: message" for a fault of the whole board).
 bool parseBoard(const std::string& text, const std::string& label, Board& out, std::string& error);
 bool readBoardFile(const std::filesystem::path& file, const std::string& label, Board& out, std::string& error);
-// The file's text; false with "LABEL: cannot be read" when it cannot be.
-bool readText(const std::filesystem::path& file, const std::string& label, std::string& text, std::string& error);
 
 }  // namespace tumble::paint

@@ -1,8 +1,8 @@
 #include "paint/paint_expander.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "block/board_build.h"
 #include "block/detect.h"
 #include "paint/add_color.h"
 #include "paint/extras.h"
@@ -15,6 +15,11 @@
 #include "runtime/visual.h"
 
 namespace tumble::paint {
+
+using board::cellName;
+using board::child;
+using board::local;
+using board::visual;
 
 namespace {
 
@@ -32,20 +37,6 @@ constexpr float kVolumeTop = 0.1f;
 constexpr float kCubeSize = 0.9f;
 constexpr float kCubeVolume = 0.5f;
 
-GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec3 local, std::string tag = "") {
-    GameObject* o = scene.createObject(name, &parent);
-    o->setLocalPosition(local);
-    if (!tag.empty()) o->setTag(std::move(tag));
-    return o;
-}
-
-void visual(GameObject& o, Color color, Vec3 size, Vec3 center) {
-    auto* v = o.addComponent<Visual>();
-    v->color = color;
-    v->size = size;
-    v->center = center;
-}
-
 void flatVolume(GameObject& o) {
     auto* c = o.addComponent<BoxCollider>();
     c->isTrigger = true;
@@ -53,26 +44,12 @@ void flatVolume(GameObject& o) {
     c->center = {0, kVolumeTop / 2, 0};
 }
 
-std::string cellName(const char* kind, Pos p) { return std::string(kind) + " " + std::to_string(p.x) + "," + std::to_string(p.z); }
-
-Vec3 local(Pos p) { return {static_cast<float>(p.x), 0, static_cast<float>(p.z)}; }
-
 // A camera above the near side, looking down at the whole board on a portrait screen.
 void frameBoard(Scene& scene, GameObject& root, const Board& b) {
-    constexpr float kPitch = 64, kFieldOfView = 50, kAspect = 9.0f / 16, kUse = 0.7f;
-    constexpr float kPi = 3.14159265f;
-    const float pitch = kPitch * kPi / 180, tanV = std::tan(kFieldOfView * kPi / 360) * kUse;
-    const float tanH = std::tan(kFieldOfView * kPi / 360) * kAspect;
-    const float halfW = b.width / 2.0f + 0.6f, halfH = b.height / 2.0f + 0.8f;
-    float distance = std::max(halfW / tanH, halfH * std::sin(pitch) / tanV) + halfH * std::cos(pitch);
-    Vec3 centre{(b.width - 1) / 2.0f, 0, (b.height - 1) / 2.0f};
-    GameObject* cam = child(scene, root, "Camera", centre + Vec3{0, distance * std::sin(pitch), -distance * std::cos(pitch)});
-    cam->setLocalRotation(Quat::euler({kPitch, 0, 0}));
-    auto* camera = cam->addComponent<Camera>();
-    camera->fieldOfView = kFieldOfView;
+    Camera* camera = board::boardCamera(scene, root, b.width, b.height, 64, 0.7f, 0.6f, 0.8f);
     // In a window the renderer frames the board for the window's real shape
-    // around the screen's bars; the position above serves headless runs.
-    camera->frameCenter = centre + Vec3{0, 0.4f, 0};
+    // around the screen's bars; the camera's position serves headless runs.
+    camera->frameCenter = {(b.width - 1) / 2.0f, 0.4f, (b.height - 1) / 2.0f};
     camera->frameSize = {b.width + 0.4f, 1.0f, b.height + 0.4f};
 }
 

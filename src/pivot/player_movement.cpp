@@ -94,19 +94,23 @@ void PlayerMovement::Roll(Direction direction) {
         scene().log("PlayerMovement on '" + gameObject().path() + "': no pivotObject; the drag starts nothing");
         return;
     }
-    Vec3 pivot;
+    // Moving the pivot and hanging the block on it leave the pivot's angles as they are.
+    const Vec3 e = pivotObject->eulerAngles();
+    Vec3 pivot, turn;
     switch (direction) {
         case Direction::Right:
             scene().log("Right");
             tempRight = advance(tempRight, countRight, +1);
             swipedRight = 1;
             pivot = {tempRight, 0, 0};
+            turn = {e.x, e.y, -kQuarter};
             break;
         case Direction::Left:
             scene().log("Left");
             tempLeft = advance(tempLeft, countLeft, -1);
             swipedRight = 2;
             pivot = {tempLeft, 0, 0};
+            turn = {e.x, e.y, kQuarter};
             break;
         case Direction::Forward:
             scene().log("forward");
@@ -115,6 +119,7 @@ void PlayerMovement::Roll(Direction direction) {
             countForward = countForward == 1 ? 0 : 1;
             swipedForward = 1;
             pivot = {0, 0, tempForward};
+            turn = {kQuarter, e.y, e.z};
             break;
         case Direction::Backward:
             scene().log("Backward");
@@ -122,17 +127,12 @@ void PlayerMovement::Roll(Direction direction) {
             countBackward = countBackward == 1 ? 0 : 1;
             swipedForward = 2;
             pivot = {0, 0, tempBackward};
+            turn = {-kQuarter, e.y, e.z};
             break;
     }
     pivotObject->setPosition(pivot);
     gameObject().setParent(pivotObject);
-    const Vec3 e = pivotObject->eulerAngles();
-    switch (direction) {
-        case Direction::Right: startRoutine(Rotating(e.x, e.y, -kQuarter, kTurnTime)); break;
-        case Direction::Left: startRoutine(Rotating(e.x, e.y, kQuarter, kTurnTime)); break;
-        case Direction::Forward: startRoutine(Rotating(kQuarter, e.y, e.z, kTurnTime)); break;
-        case Direction::Backward: startRoutine(Rotating(-kQuarter, e.y, e.z, kTurnTime)); break;
-    }
+    startRoutine(Rotating(turn.x, turn.y, turn.z, kTurnTime));
 }
 
 Routine PlayerMovement::Rotating(float Xdegrees, float Ydegrees, float Zdegrees, float time) {

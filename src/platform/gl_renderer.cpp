@@ -1,5 +1,6 @@
 #include "platform/gl_renderer.h"
 
+#include "platform/frame_hash.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -309,13 +310,6 @@ glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 
 void copyMatrix(const glm::mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float)); }
 
-// FNV-1a over bytes.
-std::uint64_t mixBytes(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
 // A small repeatable pseudo-random number in [0, 1) from an integer.
 float hash01(std::uint32_t x) {
     x ^= x >> 16;
@@ -345,6 +339,12 @@ bool GlRenderer::init(std::string& error) {
     if (!(shadowProgram_ = compileProgram("shadow", kShadowVertex, kShadowFragment, error))) return false;
     if (!(skyProgram_ = compileProgram("sky", kSkyVertex, kSkyFragment, error))) return false;
     if (!(lineProgram_ = compileProgram("lines", kLineVertex, kLineFragment, error))) return false;
+    sceneUniforms_ = sceneUniforms(sceneProgram_);
+    markedUniforms_ = sceneUniforms(markedProgram_);
+    shadowLightUniform_ = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
+    skyTopUniform_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyBottomUniform_ = glGetUniformLocation(skyProgram_, "uBottom");
+    lineViewProjectionUniform_ = glGetUniformLocation(lineProgram_, "uViewProjection");
 
     glGenBuffers(1, &instanceBuffer_);
     void (*builders[3])(std::vector<Vertex>&, std::vector<unsigned>&) = {boxMesh, sphereMesh, quadMesh};
@@ -499,12 +499,21 @@ void GlRenderer::gather(const Scene& scene, double time) {
             auto [it, fresh] = tracks_.try_emplace(visual);
             Track& track = it->second;
             bool wasShown = !fresh && track.seen + 1 == prepared_;
-            int mark = kPlain, variant = 0;
-            for (const MarkName& m : kMarks)
-                if (visual->mark == m.name) {
-                    mark = m.mark;
-                    variant = m.variant;
-                }
+            if (fresh || visual->mark != track.markName) {
+                track.markName = visual->mark;
+                track.mark = kPlain;
+                track.variant = 0;
+                for (const MarkName& m : kMarks)
+                    if (visual->mark == m.name) {
+                        track.mark = m.mark;
+                        track.variant = m.variant;
+                    }
+            }
+            if (fresh || visual->shape != track.shapeName) {
+                track.shapeName = visual->shape;
+                track.shape = shapeOf(visual->shape);
+            }
+            const int mark = track.mark, variant = track.variant;
             if (!wasShown) {
                 track.still = kStillFrames;
                 track.appeared = (mark == kHiddenMark || mark == kBlockMark) ? time : -1;
@@ -537,7 +546,7 @@ void GlRenderer::gather(const Scene& scene, double time) {
             if (mark == kBlockMark) blocks.push_back({visual, o});
 
             Vec3 eye = eyeForSort_;
-            int shape = shapeOf(visual->shape);
+            const int shape = track.shape;
             auto make = [&](Vec3 centre, Vec3 size, Color color, int kind, float glow) {
                 Vec3 x = f.rotation * Vec3{size.x, 0, 0}, y = f.rotation * Vec3{0, size.y, 0},
                      z = f.rotation * Vec3{0, 0, size.z};
@@ -774,16 +783,15 @@ void GlRenderer::placeLight(const Scene& scene) {
     }
 }
 
-std::uint64_t GlRenderer::hashFrame() const {
-    std::uint64_t h = 1469598103934665603ull;
-    h = mixBytes(h, instances_.data(), instances_.size() * sizeof(Instance));
-    h = mixBytes(h, viewProjection_, sizeof viewProjection_);
-    h = mixBytes(h, lightDirection_, sizeof lightDirection_);
-    h = mixBytes(h, lightColor_, sizeof lightColor_);
-    h = mixBytes(h, &ambient_, sizeof ambient_);
-    h = mixBytes(h, skyTop_, sizeof skyTop_);
-    h = mixBytes(h, skyBottom_, sizeof skyBottom_);
-    h = mixBytes(h, lineVertices_.data(), lineVertices_.size() * sizeof(float));
+std::uint64_t GlRenderer::hashFrame(std::uint64_t h, std::size_t from) const {
+    h = mixFrameHash(h, instances_.data() + from, (instances_.size() - from) * sizeof(Instance));
+    h = mixFrameHash(h, viewProjection_, sizeof viewProjection_);
+    h = mixFrameHash(h, lightDirection_, sizeof lightDirection_);
+    h = mixFrameHash(h, lightColor_, sizeof lightColor_);
+    h = mixFrameHash(h, &ambient_, sizeof ambient_);
+    h = mixFrameHash(h, skyTop_, sizeof skyTop_);
+    h = mixFrameHash(h, skyBottom_, sizeof skyBottom_);
+    h = mixFrameHash(h, lineVertices_.data(), lineVertices_.size() * sizeof(float));
     return h;
 }
 
@@ -796,12 +804,13 @@ void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewIn
         for (const DebugLine& l : scene.debugLines())
             for (Vec3 p : {l.start, l.end})
                 lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
-    std::uint64_t still = 1469598103934665603ull;
-    for (int g : {kStill, kStillMarked})
-        for (int s = 0; s < 3; ++s)
-            still = mixBytes(still, instances_.data() + groupFirst_[g][s], groupCount_[g][s] * sizeof(Instance));
-    stillSignature_ = mixBytes(still, stillLight_, sizeof stillLight_);
-    signature_ = hashFrame();
+    // The still groups lead the instance list: their bytes are hashed once,
+    // and both the still map's signature and the frame's go on from there.
+    static_assert(kStill == 0 && kStillMarked == 1 && kMoving == 2);
+    const std::size_t stillEnd = groupFirst_[kMoving][0];
+    const std::uint64_t still = mixFrameHash(kFrameHashSeed, instances_.data(), stillEnd * sizeof(Instance));
+    stillSignature_ = mixFrameHash(still, stillLight_, sizeof stillLight_);
+    signature_ = hashFrame(still, stillEnd);
 }
 
 void GlRenderer::bindInstanceAttributes(std::size_t first) {
@@ -833,25 +842,40 @@ void GlRenderer::drawShadowMap(unsigned fbo, int size, const float* lightMatrix,
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProjection"), 1, GL_FALSE, lightMatrix);
+    glUniformMatrix4fv(shadowLightUniform_, 1, GL_FALSE, lightMatrix);
     for (int g : {group, group + 1})  // plain and marked
         for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[g][s], groupCount_[g][s]);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::setSceneUniforms(unsigned program) {
-    glUseProgram(program);
+GlRenderer::SceneUniforms GlRenderer::sceneUniforms(unsigned program) {
     auto uniform = [&](const char* name) { return glGetUniformLocation(program, name); };
-    glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, viewProjection_);
-    glUniformMatrix4fv(uniform("uStillLight"), 1, GL_FALSE, stillLight_);
-    glUniformMatrix4fv(uniform("uMovingLight"), 1, GL_FALSE, movingLight_);
-    glUniform3fv(uniform("uLightDirection"), 1, lightDirection_);
-    glUniform3fv(uniform("uLightColor"), 1, lightColor_);
-    glUniform1f(uniform("uAmbient"), ambient_);
-    glUniform3fv(uniform("uCameraPosition"), 1, eye_);
-    glUniform2f(uniform("uTexel"), 1.0f / kStaticShadowSize, 1.0f / kMovingShadowSize);
-    glUniform1i(uniform("uStillMap"), 0);
-    glUniform1i(uniform("uMovingMap"), 1);
+    SceneUniforms at;
+    at.viewProjection = uniform("uViewProjection");
+    at.stillLight = uniform("uStillLight");
+    at.movingLight = uniform("uMovingLight");
+    at.lightDirection = uniform("uLightDirection");
+    at.lightColor = uniform("uLightColor");
+    at.ambient = uniform("uAmbient");
+    at.cameraPosition = uniform("uCameraPosition");
+    at.texel = uniform("uTexel");
+    at.stillMap = uniform("uStillMap");
+    at.movingMap = uniform("uMovingMap");
+    return at;
+}
+
+void GlRenderer::setSceneUniforms(unsigned program, const SceneUniforms& at) {
+    glUseProgram(program);
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, viewProjection_);
+    glUniformMatrix4fv(at.stillLight, 1, GL_FALSE, stillLight_);
+    glUniformMatrix4fv(at.movingLight, 1, GL_FALSE, movingLight_);
+    glUniform3fv(at.lightDirection, 1, lightDirection_);
+    glUniform3fv(at.lightColor, 1, lightColor_);
+    glUniform1f(at.ambient, ambient_);
+    glUniform3fv(at.cameraPosition, 1, eye_);
+    glUniform2f(at.texel, 1.0f / kStaticShadowSize, 1.0f / kMovingShadowSize);
+    glUniform1i(at.stillMap, 0);
+    glUniform1i(at.movingMap, 1);
 }
 
 void GlRenderer::render(int width, int height) {
@@ -889,7 +913,8 @@ void GlRenderer::render(int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
 
     // Opaque shapes: plain ones, then marked tiles with their symbols.
-    for (unsigned program : {sceneProgram_, markedProgram_}) setSceneUniforms(program);
+    setSceneUniforms(sceneProgram_, sceneUniforms_);
+    setSceneUniforms(markedProgram_, markedUniforms_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, hasStill_ ? shadowTexture_[0] : clearShadow_);
     glActiveTexture(GL_TEXTURE1);
@@ -903,8 +928,8 @@ void GlRenderer::render(int width, int height) {
     // The sky, where no shape is.
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uTop"), 1, skyTop_);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uBottom"), 1, skyBottom_);
+    glUniform3fv(skyTopUniform_, 1, skyTop_);
+    glUniform3fv(skyBottomUniform_, 1, skyBottom_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -922,7 +947,7 @@ void GlRenderer::render(int width, int height) {
     // Debug rays and lines, depth-tested, in their own colours.
     if (!lineVertices_.empty()) {
         glUseProgram(lineProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection_);
+        glUniformMatrix4fv(lineViewProjectionUniform_, 1, GL_FALSE, viewProjection_);
         glBindVertexArray(lineVao_);
         glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineVertices_.size() * sizeof(float)), lineVertices_.data(),

@@ -108,6 +108,15 @@ private:
         std::uint64_t seen = 0;     // the last prepare() that drew it
         double appeared = -1;       // scene time its rise or drop began; < 0: none
         bool celebrated = false;    // a burst has been set off for it (blocks)
+        // Its mark and shape as last read, so that a frame compares one name
+        // of each instead of searching the tables (game code may change them).
+        std::string markName, shapeName;
+        int mark = 0, variant = 0, shape = 0;
+    };
+    // Uniform locations, looked up once when the programs are linked.
+    struct SceneUniforms {
+        int viewProjection = -1, stillLight = -1, movingLight = -1, lightDirection = -1, lightColor = -1,
+            ambient = -1, cameraPosition = -1, texel = -1, stillMap = -1, movingMap = -1;
     };
     struct Bounds {
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -128,12 +137,16 @@ private:
     void drawInstances(const Mesh& mesh, std::size_t first, std::size_t count);
     void bindInstanceAttributes(std::size_t first);
     void drawShadowMap(unsigned fbo, int size, const float* lightMatrix, int group);
-    void setSceneUniforms(unsigned program);
-    std::uint64_t hashFrame() const;
+    static SceneUniforms sceneUniforms(unsigned program);
+    void setSceneUniforms(unsigned program, const SceneUniforms& at);
+    // Goes on from `h`, the hash of the first `from` instances, over the rest of the frame.
+    std::uint64_t hashFrame(std::uint64_t h, std::size_t from) const;
 
     // The scene's shader twice: plain, and with the symbols of marked tiles,
     // so that only marked tiles pay for drawing symbols.
     unsigned sceneProgram_ = 0, markedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+    SceneUniforms sceneUniforms_, markedUniforms_;
+    int shadowLightUniform_ = -1, skyTopUniform_ = -1, skyBottomUniform_ = -1, lineViewProjectionUniform_ = -1;
     Mesh meshes_[3];
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;

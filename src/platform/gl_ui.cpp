@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include "platform/frame_hash.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ bool GlUi::init(const std::string& fontFile, std::string& error) {
         return false;
     }
     if (!(program_ = compileProgram("widgets", kUiVertex, kUiFragment, error))) return false;
+    viewportUniform_ = glGetUniformLocation(program_, "uViewport");
+    textureUniform_ = glGetUniformLocation(program_, "uTexture");
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -216,14 +219,8 @@ void GlUi::rect(const PixelRect& r, Color c, float radius) {
 void GlUi::texturedRect(const PixelRect& r, Color c, unsigned texture) { push(r, c, 0, texture, true); }
 
 std::uint64_t GlUi::signature() const {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    mix(vertices_.data(), vertices_.size() * sizeof(float));
-    for (const Batch& b : batches_) mix(&b, sizeof b);
-    return h;
+    std::uint64_t h = mixFrameHash(kFrameHashSeed, vertices_.data(), vertices_.size() * sizeof(float));
+    return mixFrameHash(h, batches_.data(), batches_.size() * sizeof(Batch));
 }
 
 void GlUi::discard() {
@@ -238,8 +235,8 @@ void GlUi::flush(int width, int height) {
         glDisable(GL_DEPTH_TEST);
         glViewport(0, 0, width, height);
         glUseProgram(program_);
-        glUniform2f(glGetUniformLocation(program_, "uViewport"), float(width), float(height));
-        glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+        glUniform2f(viewportUniform_, float(width), float(height));
+        glUniform1i(textureUniform_, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);

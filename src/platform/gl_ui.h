@@ -105,6 +105,7 @@ private:
     std::uint64_t frame_ = 0;
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    int viewportUniform_ = -1, textureUniform_ = -1;  // looked up once, at init
     std::vector<float> vertices_;
     struct Batch {
         unsigned texture;

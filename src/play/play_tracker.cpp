@@ -164,8 +164,8 @@ void PlayTracker::ShowEnding() {
     if (!endingPanel) return;
     int total = 0;
     const int count = canvas_ ? static_cast<int>(canvas_->levels.size()) : 0;
-    for (int n = 1; n <= count; ++n)
-        if (ProgressStore* store = scene().services().store) total += store->getInt(play::starsKey(n), 0);
+    if (ProgressStore* store = scene().services().store)
+        for (int n = 1; n <= count; ++n) total += store->getInt(play::starsKey(n), 0);
     if (endingStarsTxt)
         endingStarsTxt->text = "\u2605 " + std::to_string(total) + " of " + std::to_string(3 * count);
     show(endingPanel, true);
@@ -283,8 +283,8 @@ void PlayTracker::decorateButtons() {
         if (!button) continue;
         auto n = progress::levelNumber(button->name());
         int stars = n && store ? store->getInt(play::starsKey(*n), 0) : 0;
-        if (auto* t = childNamed(button, "Stars") ? childNamed(button, "Stars")->getComponent<Text>() : nullptr)
-            t->text = stars > 0 ? play::starText(stars) : "";
+        if (GameObject* label = childNamed(button, "Stars"))
+            if (auto* t = label->getComponent<Text>()) t->text = stars > 0 ? play::starText(stars) : "";
         show(childNamed(button, "Lock"), !progress::isUnlocked(store, button->name()));
     }
 }

@@ -161,11 +161,8 @@ void CanvasScript::LevelsUnlocking() {
 
 void CanvasScript::PlaceBlock() {
     if (!player) return;
-    for (GameObject* level : levels) {
-        if (!level || !level->activeInHierarchy()) continue;
-        auto* board = level->getComponent<Level>();
-        if (board && board->playerPos) player->setPosition(board->playerPos->position() + Vec3{0, 1, 0});
-    }
+    for (Level* board : levelsInPlay(levels))
+        if (board->playerPos) player->setPosition(board->playerPos->position() + Vec3{0, 1, 0});
     // A respawn cut short by switching the block off left it dying and falling.
     if (Player* controls = blockPlayer()) controls->Placed();
 }

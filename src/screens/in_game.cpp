@@ -24,13 +24,9 @@ void InGame::HintBtnPressed() {
     if (GameObject* pressed = scene().currentSelection())
         if (auto* button = pressed->getComponent<Button>()) button->setEnabled(false);
 
-    for (GameObject* level : lvls) {
-        if (!level || !level->activeInHierarchy()) continue;
-        auto* board = level->getComponent<Level>();
-        if (!board) continue;
+    for (Level* board : levelsInPlay(lvls))
         for (GameObject* hint : board->lvlHints)
             if (hint) hint->setActive(true);
-    }
 }
 
 }  // namespace tumble

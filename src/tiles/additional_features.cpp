@@ -108,14 +108,10 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
     if (placements(playerObj) != placed) co_return;
 
     // The exit is the second feature tile of the active level; the last active level wins.
-    if (cScript) {
-        for (GameObject* level : cScript->levels) {
-            if (!level || !level->activeInHierarchy()) continue;
-            auto* board = level->getComponent<Level>();
-            if (board && board->featuredTiles.size() >= 2 && board->featuredTiles[1])
+    if (cScript)
+        for (Level* board : levelsInPlay(cScript->levels))
+            if (board->featuredTiles.size() >= 2 && board->featuredTiles[1])
                 playerObj->setPosition(board->featuredTiles[1]->position() - Vec3{0, -kExitRaise, 0});
-        }
-    }
     tween(scene(), playerObj, TweenKind::Scale, {.x = 2.0f}, kInGrow);
     tween(scene(), playerObj, TweenKind::Move, {.y = 1.0f}, kInGrow);
     co_await seconds(kInWait);

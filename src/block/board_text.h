@@ -1,0 +1,38 @@
+#pragma once
+// What the rolling-block and paint board files share: plain-text lines,
+// '#' comments whose "name:" and "teaches:" lines make the header, and the
+// way messages name a place ("LABEL:LINE:COL: message"). Each game's parser
+// reads its sections and grid from the lines this reader hands it.
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace tumble::board {
+
+// `s` without leading and trailing spaces, tabs and carriage returns.
+std::string trim(const std::string& s);
+// A symbol as messages show it: 'x', "a tab" or "byte 0xNN".
+std::string quoted(char c);
+// "LABEL:LINE:COL: what".
+std::string placeError(const std::string& label, int line, int column, const std::string& what);
+
+// The lines of a board file that are not comments, numbered from 1, without
+// a line end's carriage return; the comments passed on the way fill the header.
+class BoardLines {
+public:
+    explicit BoardLines(const std::string& text) : in_(text) {}
+    // The next line that is not a comment; false at the end of the text.
+    bool next(int& line, std::string& raw);
+
+    std::string name, teaches;
+
+private:
+    std::istringstream in_;
+    int line_ = 0;
+};
+
+// The file's text; false with "LABEL: cannot be read" when it cannot be.
+bool readText(const std::filesystem::path& file, const std::string& label, std::string& text, std::string& error);
+
+}  // namespace tumble::board
