@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "support/temp_path.h"
+#include "support/scripted_run.h"
 
 using nlohmann::json;
 using namespace tumble;
@@ -87,16 +87,11 @@ struct Played {
 };
 
 Played run(const Script& s) {
-    auto input = testsupport::uniqueTempPath("tumble-classic", ".txt");
-    std::ofstream(input) << s.text();
     AppOptions options;
-    options.headless = true;
     options.game = "classic";
-    options.input = input.string();
     options.frames = s.frame + 5;
     std::ostringstream out, err;
-    int code = runHeadless(options, kRoot, out, err);
-    std::filesystem::remove(input);
+    int code = testsupport::runScripted(options, s.text(), kRoot, out, err);
     EXPECT_EQ(code, kExitOk) << err.str();
     Played p{out.str(), err.str(), {}};
     std::istringstream in(p.out);
@@ -198,15 +193,10 @@ TEST(ClassicGame, OpensFromTheFirstScreenAndGoesBackWithEscape) {
     s.frame += 3;
     s.dump();
     AppOptions options;
-    auto input = testsupport::uniqueTempPath("tumble-classic-hub", ".txt");
-    std::ofstream(input) << s.text();
-    options.headless = true;
     options.game = "hub";
-    options.input = input.string();
     options.frames = s.frame + 5;
     std::ostringstream out, err;
-    ASSERT_EQ(runHeadless(options, kRoot, out, err), kExitOk) << err.str();
-    std::filesystem::remove(input);
+    ASSERT_EQ(testsupport::runScripted(options, s.text(), kRoot, out, err), kExitOk) << err.str();
     std::vector<std::string> scenes;
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);)

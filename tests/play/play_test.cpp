@@ -8,7 +8,7 @@
 #include "board_check.h"
 #include "play/play_keys.h"
 #include "screens/progress.h"
-#include "support/temp_path.h"
+#include "support/scripted_run.h"
 
 using namespace replay;
 
@@ -367,17 +367,14 @@ TEST(Settings, SoundAndMusicOffAcrossRuns) {
 
 // The first screen lists the games of the manifest, opens one and is reached back.
 TEST(Hub, ReachesTheGamesAndComesBack) {
-    auto input = testsupport::uniqueTempPath("tumble-hub", ".txt");
-    std::ofstream(input) << "5 dump\n6 click Canvas/Hub/block\n10 dump\n12 click Canvas/Menu/Games\n16 dump\n"
-                            "17 key-down Escape\n18 key-up Escape\n20 dump\n22 click Canvas/Quit/Quit\n30 dump\n";
     AppOptions options;
-    options.headless = true;
     options.game = "hub";
-    options.input = input.string();
     options.frames = 100;
     std::ostringstream out, err;
-    int code = runHeadless(options, kRoot, out, err);
-    std::filesystem::remove(input);
+    int code = testsupport::runScripted(options,
+                                        "5 dump\n6 click Canvas/Hub/block\n10 dump\n12 click Canvas/Menu/Games\n16 dump\n"
+                                        "17 key-down Escape\n18 key-up Escape\n20 dump\n22 click Canvas/Quit/Quit\n30 dump\n",
+                                        kRoot, out, err);
     ASSERT_EQ(code, 0) << err.str();
     std::vector<json> d;
     std::istringstream in(out.str());

@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/input_script.h"
 #include "fixture.h"
-#include "support/temp_path.h"
+#include "support/scripted_run.h"
 
 using namespace tumble;
 
@@ -23,17 +23,12 @@ struct RunResult {
 };
 
 RunResult runScript(const std::string& script, long long frames = 10) {
-    auto file = testsupport::uniqueTempPath("tumble-input", ".txt");
-    std::ofstream(file) << script;
     AppOptions options;
-    options.headless = true;
     options.game = "fixture";
-    options.input = file.string();
     options.frames = frames;
     std::ostringstream out, err;
-    int code = runHeadless(options, kData, out, err,
-                           [](TypeRegistry& r, JsonSceneLoader&) { fixture::registerFixtureTypes(r); });
-    std::filesystem::remove(file);
+    int code = testsupport::runScripted(options, script, kData, out, err,
+                                        [](TypeRegistry& r, JsonSceneLoader&) { fixture::registerFixtureTypes(r); });
     return {code, out.str(), err.str()};
 }
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "support/temp_path.h"
+#include "support/scripted_run.h"
 
 using namespace tumble;
 
@@ -16,15 +16,10 @@ namespace {
 const std::filesystem::path kData = std::filesystem::path(TUMBLE_TEST_DIR) / "data";
 
 std::vector<std::string> dumps(const std::string& script, std::string& err) {
-    auto file = testsupport::uniqueTempPath("tumble-screens", ".txt");
-    std::ofstream(file) << script;
     AppOptions options;
-    options.headless = true;
     options.game = "block";
-    options.input = file.string();
     std::ostringstream out, errors;
-    int code = runHeadless(options, kData, out, errors);
-    std::filesystem::remove(file);
+    int code = testsupport::runScripted(options, script, kData, out, errors);
     err = errors.str();
     EXPECT_EQ(code, kExitOk) << err;
     std::vector<std::string> found;

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "platform/sqlite_store.h"
+#include "support/scripted_run.h"
 #include "support/temp_path.h"
 
 namespace testsupport {
@@ -95,19 +96,14 @@ private:
 // input and the store file as progress, to five frames past the script's end.
 inline Played runScript(const ScriptLines& script, const StoreFile& store, const std::string& game,
                         const std::filesystem::path& data, const std::string& scene = "") {
-    auto input = uniqueTempPath("tumble-" + game + "-input", ".txt");
-    std::ofstream(input) << script.text();
     tumble::AppOptions options;
-    options.headless = true;
     options.game = game;
     options.scene = scene;
-    options.input = input.string();
     options.store = store.path().string();
     options.frames = script.frame + 5;
     std::ostringstream out, err;
     Played r;
-    r.code = tumble::runHeadless(options, data, out, err);
-    std::filesystem::remove(input);
+    r.code = runScripted(options, script.text(), data, out, err);
     r.out = out.str();
     r.err = err.str();
     std::istringstream in(r.out);
