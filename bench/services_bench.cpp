@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,26 +13,17 @@
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
 #include "support/scene_world.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
-namespace fs = std::filesystem;
 
 namespace {
 
 // A store in a fresh temporary folder, removed afterwards.
+// (Members go in reverse order: the store closes before its folder goes.)
 struct TempStore {
-    fs::path dir;
-    std::unique_ptr<SqliteStore> store;
-    TempStore() {
-        std::string pattern = (fs::temp_directory_path() / "tumble-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir = pattern;
-        store = std::make_unique<SqliteStore>(dir / "progress.sqlite", std::cerr);
-    }
-    ~TempStore() {
-        store.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testsupport::TempDir dir{"tumble-bench"};
+    std::unique_ptr<SqliteStore> store = std::make_unique<SqliteStore>(dir.path() / "progress.sqlite", std::cerr);
 };
 
 void BM_StoreDurableWrite(benchmark::State& state) {

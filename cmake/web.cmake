@@ -138,7 +138,5 @@ foreach(area ${TUMBLE_WEB_TEST_AREAS})
   endif()
   add_test(NAME wasm_${area} COMMAND ${NODE_EXECUTABLE} --no-experimental-fetch $<TARGET_FILE:test_${area}> ${filter}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  # Every WebAssembly process reports the same pid, and the tests name their
-  # temporary files by pid: areas run side by side would share those files.
-  set_tests_properties(wasm_${area} PROPERTIES LABELS wasm RESOURCE_LOCK wasm_temp_files)
+  set_tests_properties(wasm_${area} PROPERTIES LABELS wasm)
 endforeach()

@@ -1,8 +1,6 @@
 // Rolls on the fixture board: the pose after one roll, the speed table and the
 // pivot choice.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <optional>
 
 #include "board_fixture.h"
+#include "support/temp_path.h"
 
 namespace blocktest {
 namespace {
@@ -175,7 +174,7 @@ TEST(SpeedField, ANonPositiveSpeedIsRefusedAtLoadWithStatus2) {
         int speed;
         bool loads;
     };
-    const auto dir = std::filesystem::temp_directory_path() / ("tumble-speed-" + std::to_string(::getpid()));
+    const auto dir = testsupport::uniqueTempPath("tumble-speed");
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "games.json") << R"({"block": ["block"]})";
     for (const Case& c : {Case{0, false}, Case{-9, false}, Case{1, true}}) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/temp_path.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(Cli, SolvePrintsTheMovesThenTheLength) {
 }
 
 TEST(Cli, SolveFailsOnABadBoardOrNoSolution) {
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-cli-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-cli");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "bad.txt") << "# name: t\n# teaches: t\nboard:\noS?H\n";
     std::ofstream(dir / "shut.txt") << "# name: t\n# teaches: t\nboard:\nSo.oH\n";
@@ -63,7 +64,7 @@ TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault) {
     EXPECT_EQ(ok.code, 0) << ok.out;
     EXPECT_NE(ok.out.find("levels/block/01.txt: ok, "), std::string::npos) << ok.out;
 
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-cli-check-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-cli-check");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "01.txt") << "# name: t\n# teaches: t\nboard:\nooooo\noSoHo\nooooo\n";
     Result bad = tumble("check '" + dir.string() + "'");

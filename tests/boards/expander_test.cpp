@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "app/app.h"
@@ -12,6 +10,7 @@
 #include "platform/json_scene_loader.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 
@@ -20,7 +19,7 @@ namespace {
 class Expander : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("tumble-expander-" + std::to_string(::getpid()));
+        dir = testsupport::uniqueTempPath("tumble-expander");
         std::filesystem::create_directories(dir / "levels");
         registerAllTypes(registry);
     }

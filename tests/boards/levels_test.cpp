@@ -11,6 +11,7 @@
 #include "block/board_file.h"
 #include "board_check.h"
 #include "solver.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 
@@ -94,7 +95,7 @@ TEST(Levels, FirstBoardsTeachRollingAloneAndTilesComeOneAtATime) {
 }
 
 TEST(Levels, CheckNamesTheFileAndTheReason) {
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    auto dir = testsupport::uniqueTempPath("tumble-check");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, const std::string& text) {

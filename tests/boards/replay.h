@@ -5,32 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "block/board_file.h"
-#include "platform/sqlite_store.h"
 #include "solver.h"
+#include "support/headless_replay.h"
 
 namespace replay {
 
 using nlohmann::json;
 using namespace tumble;
 
-inline const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+inline const std::filesystem::path kRoot = testsupport::kRepoRoot;
 
-inline std::filesystem::path boardFile(int level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.txt", level);
-    return kRoot / "levels" / "block" / name;
-}
+inline std::filesystem::path boardFile(int level) { return testsupport::shippedBoard("block", level); }
 
 inline board::Board loadBoard(int level) {
     board::Board b;
@@ -52,17 +44,14 @@ inline int settleFrames(const std::vector<solver::Effect>& effects) {
     return frames;
 }
 
-class Script {
+class Script : public testsupport::ScriptLines {
 public:
-    long long frame = 10;  // the scene has started by then
+    Script() : ScriptLines(10) {}  // the scene has started by then
 
-    void at(long long f, const std::string& event) { lines_.push_back(std::to_string(f) + " " + event); }
-    void now(const std::string& event) { at(frame, event); }
     void click(const std::string& path, int after = 3) {
         now("click " + path);
         frame += after;
     }
-    void wait(int frames) { frame += frames; }
     // Key down for two frames (so at least one fixed step sees it), then the wait.
     void press(solver::Move m, int frames = 10) {
         at(frame, std::string("key-down ") + solver::keyName(m));
@@ -86,103 +75,25 @@ public:
         now("dump");
         frame += 2;
     }
-    std::string text() const {
-        std::string s;
-        for (const std::string& l : lines_) s += l + "\n";
-        return s + std::to_string(frame) + " quit\n";
-    }
-
-private:
-    std::vector<std::string> lines_;
 };
 
-struct Played {
-    int code = -1;
-    std::string out, err;
-    std::vector<json> dumps;
-
-    int count(const std::string& kind, const std::string& text) const {
-        int n = 0;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            auto a = line.find(' ');
-            if (a != std::string::npos && line.compare(a + 1, std::string::npos, kind + " " + text) == 0) ++n;
-        }
-        return n;
-    }
-};
+using testsupport::component;
+using testsupport::object;
+using testsupport::Played;
+using testsupport::shown;
+using testsupport::text;
 
 // A store file holding only the unlock flags given (none: a fresh store).
-class StoreFile {
+class StoreFile : public testsupport::StoreFile {
 public:
-    explicit StoreFile(const std::vector<std::string>& unlocked = {}) {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tumble-boards-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".sqlite");
-        remove();
-        if (!unlocked.empty()) {
-            std::ostringstream notices;
-            SqliteStore store(path_, notices);
-            for (const std::string& key : unlocked) store.setString(key, "1");
-            store.save();
-        }
-    }
-    ~StoreFile() { remove(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    void remove() {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::filesystem::remove(path_.string() + suffix);
-    }
-    std::filesystem::path path_;
+    explicit StoreFile(const std::vector<std::string>& unlocked = {})
+        : testsupport::StoreFile(unlocked.empty() ? std::function<void(SqliteStore&)>() : [&](SqliteStore& store) {
+              for (const std::string& key : unlocked) store.setString(key, "1");
+          }) {}
 };
 
 inline Played run(const Script& script, const StoreFile& store, const std::filesystem::path& data = kRoot) {
-    auto input = std::filesystem::temp_directory_path() /
-                 ("tumble-boards-input-" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(input) << script.text();
-    AppOptions options;
-    options.headless = true;
-    options.game = "block";
-    options.input = input.string();
-    options.store = store.path().string();
-    options.frames = script.frame + 5;
-    std::ostringstream out, err;
-    Played r;
-    r.code = runHeadless(options, data, out, err);
-    std::filesystem::remove(input);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-        auto a = line.find(' ');
-        if (a != std::string::npos && line.compare(a + 1, 5, "dump ") == 0) r.dumps.push_back(json::parse(line.substr(a + 6)));
-    }
-    return r;
-}
-
-inline const json& object(const json& dump, const std::string& path) {
-    static const json none;
-    auto& objects = dump.at("objects");
-    auto it = objects.find(path);
-    EXPECT_NE(it, objects.end()) << "no object " << path;
-    return it == objects.end() ? none : *it;
-}
-
-inline json component(const json& o, const std::string& type) {
-    for (const json& c : o.at("components"))
-        if (c.at("type") == type) return c;
-    ADD_FAILURE() << "no component " << type;
-    return json::object();
-}
-
-inline std::string text(const json& dump, const std::string& path) {
-    return component(object(dump, path), "Text").at("text").get<std::string>();
-}
-
-inline bool shown(const json& dump, const std::string& path) {
-    return object(dump, path).at("activeInHierarchy").get<bool>();
+    return testsupport::runScript(script, store, "block", data);
 }
 
 inline std::string stored(const json& dump, const std::string& key) {

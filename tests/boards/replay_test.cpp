@@ -5,6 +5,7 @@
 #include "replay.h"
 
 #include "board_check.h"
+#include "support/temp_path.h"
 
 using namespace replay;
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, ReplaySolution, ::testing::Range(1, 17), [](con
 // tile) sets the effect off again, and it holds the controls for its time:
 // a replay that waits as the solver says must still reach the hole.
 TEST(ReplayWaits, TheSolverListsEveryWaitTheTilesImpose) {
-    auto data = std::filesystem::temp_directory_path() / ("tumble-waits-" + std::to_string(::getpid()));
+    auto data = testsupport::uniqueTempPath("tumble-waits");
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data / "levels");
     std::filesystem::copy(kRoot / "scenes", data / "scenes");

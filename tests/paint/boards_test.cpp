@@ -15,6 +15,7 @@
 #include "paint/paint_board.h"
 #include "paint_solver.h"
 #include "paint_replay.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 
@@ -243,7 +244,7 @@ TEST(PaintCli, SolveAndCheck) {
     EXPECT_NE(states.out.find("4 D: cube 1 column 5, row 1; cube 2 column 5, row 3; paint left 0"), std::string::npos)
         << states.out;
 
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-paint-cli-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-paint-cli");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "bad.txt") << "# name: t\npaint:\n1o?\n";
     std::ofstream(dir / "shut.txt") << "# name: t\npaint:\n1.o\n";
@@ -294,7 +295,7 @@ TEST(PaintScenes, ABadBoardStopsTheRunNamingTheFileAndPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expand);
-        auto dir = std::filesystem::temp_directory_path() / ("tumble-paint-scene-" + std::to_string(::getpid()));
+        auto dir = testsupport::uniqueTempPath("tumble-paint-scene");
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "levels");
         std::ofstream(dir / "scenes" / "games.json") << R"({"paint": ["Level1"]})";

@@ -5,32 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "paint/paint_board.h"
 #include "paint_solver.h"
-#include "platform/sqlite_store.h"
+#include "support/headless_replay.h"
 
 namespace paintreplay {
 
 using nlohmann::json;
 using namespace tumble;
 
-inline const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+inline const std::filesystem::path kRoot = testsupport::kRepoRoot;
 
-inline std::filesystem::path boardFile(int level) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.txt", level);
-    return kRoot / "levels" / "paint" / name;
-}
+inline std::filesystem::path boardFile(int level) { return testsupport::shippedBoard("paint", level); }
 
 inline int boardCount() {
     int n = 0;
@@ -51,13 +43,10 @@ constexpr int kStepFrames = 16;
 // From the last step to the win screen: the step, then 2.5 s.
 constexpr int kWinFrames = kStepFrames + 160;
 
-class Script {
+class Script : public testsupport::ScriptLines {
 public:
-    long long frame = 3;
+    Script() : ScriptLines(3) {}
 
-    void at(long long f, const std::string& event) { lines_.push_back(std::to_string(f) + " " + event); }
-    void now(const std::string& event) { at(frame, event); }
-    void wait(int frames) { frame += frames; }
     void click(const std::string& path) {
         now("click " + path);
         frame += 3;
@@ -93,105 +82,24 @@ public:
     void swipes(const std::vector<paintsolver::Move>& moves) {
         for (auto m : moves) swipe(m);
     }
-    std::string text() const {
-        std::string s;
-        for (const std::string& l : lines_) s += l + "\n";
-        return s + std::to_string(frame) + " quit\n";
-    }
-
-private:
-    std::vector<std::string> lines_;
 };
 
-struct Played {
-    int code = -1;
-    std::string out, err;
-    std::vector<json> dumps;
-
-    int count(const std::string& kind, const std::string& text) const {
-        int n = 0;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            auto a = line.find(' ');
-            if (a != std::string::npos && line.compare(a + 1, std::string::npos, kind + " " + text) == 0) ++n;
-        }
-        return n;
-    }
-};
+using testsupport::component;
+using testsupport::object;
+using testsupport::Played;
+using testsupport::shown;
+using testsupport::text;
 
 // A store file for the run, with the paint counter set when `counter` > 0.
-class StoreFile {
+class StoreFile : public testsupport::StoreFile {
 public:
-    explicit StoreFile(int counter = 0) {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tumble-paint-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".sqlite");
-        remove();
-        if (counter > 0) {
-            std::ostringstream notices;
-            SqliteStore store(path_, notices);
-            store.setInt("Level", counter);
-            store.save();
-        }
-    }
-    ~StoreFile() { remove(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    void remove() {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path_.string() + suffix);
-    }
-    std::filesystem::path path_;
+    explicit StoreFile(int counter = 0)
+        : testsupport::StoreFile(counter <= 0 ? std::function<void(SqliteStore&)>()
+                                              : [counter](SqliteStore& store) { store.setInt("Level", counter); }) {}
 };
 
 inline Played run(const Script& script, const StoreFile& store, const std::string& scene = "") {
-    static int serial = 0;
-    auto input = std::filesystem::temp_directory_path() /
-                 ("tumble-paint-input-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".txt");
-    std::ofstream(input) << script.text();
-    AppOptions options;
-    options.headless = true;
-    options.game = "paint";
-    options.scene = scene;
-    options.input = input.string();
-    options.store = store.path().string();
-    options.frames = script.frame + 5;
-    std::ostringstream out, err;
-    Played r;
-    r.code = runHeadless(options, kRoot, out, err);
-    std::filesystem::remove(input);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-        auto a = line.find(' ');
-        if (a != std::string::npos && line.compare(a + 1, 5, "dump ") == 0)
-            r.dumps.push_back(json::parse(line.substr(a + 6)));
-    }
-    return r;
-}
-
-inline const json& object(const json& dump, const std::string& path) {
-    static const json none;
-    auto& objects = dump.at("objects");
-    auto it = objects.find(path);
-    EXPECT_NE(it, objects.end()) << "no object " << path;
-    return it == objects.end() ? none : *it;
-}
-
-inline json component(const json& o, const std::string& type) {
-    for (const json& c : o.at("components"))
-        if (c.at("type") == type) return c;
-    ADD_FAILURE() << "no component " << type;
-    return json::object();
-}
-
-inline std::string text(const json& dump, const std::string& path) {
-    return component(object(dump, path), "Text").at("text").get<std::string>();
-}
-
-inline bool shown(const json& dump, const std::string& path) {
-    return object(dump, path).at("activeInHierarchy").get<bool>();
+    return testsupport::runScript(script, store, "paint", kRoot, scene);
 }
 
 inline int counter(const json& dump) {

@@ -1,12 +1,11 @@
 #include "paint_world.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "app/app.h"
 #include "platform/bullet_physics.h"
 #include "runtime/tweens.h"
+#include "support/temp_path.h"
 
 namespace painttest {
 
@@ -17,9 +16,7 @@ const TypeInfo& RecordingMover::typeInfo() {
 
 PaintWorld::PaintWorld(const std::string& board, WorldOptions options)
     : store(static_cast<MemoryStore&>(*storage)), options_(std::move(options)) {
-    static int serial = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tumble-paint-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    dir_ = testsupport::uniqueTempPath("tumble-paint");
     std::filesystem::create_directories(dir_ / "levels");
     std::ofstream(dir_ / "levels" / "board.txt") << board;
     sceneText_ = std::string(R"({"objects": [{"name": "Board", "expand": {"kind": "paint", "file": "levels/board.txt")") +

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/app.h"
+#include "support/temp_path.h"
 
 using nlohmann::json;
 using namespace tumble;
@@ -88,7 +87,7 @@ struct Played {
 };
 
 Played run(const Script& s) {
-    auto input = std::filesystem::temp_directory_path() / ("tumble-classic-" + std::to_string(::getpid()) + ".txt");
+    auto input = testsupport::uniqueTempPath("tumble-classic", ".txt");
     std::ofstream(input) << s.text();
     AppOptions options;
     options.headless = true;
@@ -199,7 +198,7 @@ TEST(ClassicGame, OpensFromTheFirstScreenAndGoesBackWithEscape) {
     s.frame += 3;
     s.dump();
     AppOptions options;
-    auto input = std::filesystem::temp_directory_path() / ("tumble-classic-hub-" + std::to_string(::getpid()) + ".txt");
+    auto input = testsupport::uniqueTempPath("tumble-classic-hub", ".txt");
     std::ofstream(input) << s.text();
     options.headless = true;
     options.game = "hub";

@@ -8,6 +8,7 @@
 #include "board_check.h"
 #include "play/play_keys.h"
 #include "screens/progress.h"
+#include "support/temp_path.h"
 
 using namespace replay;
 
@@ -366,7 +367,7 @@ TEST(Settings, SoundAndMusicOffAcrossRuns) {
 
 // The first screen lists the games of the manifest, opens one and is reached back.
 TEST(Hub, ReachesTheGamesAndComesBack) {
-    auto input = std::filesystem::temp_directory_path() / ("tumble-hub-" + std::to_string(::getpid()) + ".txt");
+    auto input = testsupport::uniqueTempPath("tumble-hub", ".txt");
     std::ofstream(input) << "5 dump\n6 click Canvas/Hub/block\n10 dump\n12 click Canvas/Menu/Games\n16 dump\n"
                             "17 key-down Escape\n18 key-up Escape\n20 dump\n22 click Canvas/Quit/Quit\n30 dump\n";
     AppOptions options;

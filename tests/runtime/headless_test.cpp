@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include "app/app.h"
 #include "app/input_script.h"
 #include "fixture.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 
@@ -24,7 +23,7 @@ struct RunResult {
 };
 
 RunResult runScript(const std::string& script, long long frames = 10) {
-    auto file = std::filesystem::temp_directory_path() / ("tumble-input-" + std::to_string(::getpid()) + ".txt");
+    auto file = testsupport::uniqueTempPath("tumble-input", ".txt");
     std::ofstream(file) << script;
     AppOptions options;
     options.headless = true;

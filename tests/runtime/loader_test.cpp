@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "app/app.h"
 #include "fixture.h"
 #include "platform/json_scene_loader.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 using fixture::AllKinds;
@@ -167,7 +166,7 @@ TEST_F(Loader, EachFaultGivesOneMessageNamingFileObjectComponentField) {
 }
 
 TEST(Manifest, NumbersAndNestingItCannotTakeAreLoadErrors) {
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-manifest-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-manifest");
     std::filesystem::create_directories(dir / "scenes");
     const struct {
         std::string text, message;

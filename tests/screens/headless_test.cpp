@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "app/app.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 
@@ -17,7 +16,7 @@ namespace {
 const std::filesystem::path kData = std::filesystem::path(TUMBLE_TEST_DIR) / "data";
 
 std::vector<std::string> dumps(const std::string& script, std::string& err) {
-    auto file = std::filesystem::temp_directory_path() / ("tumble-screens-" + std::to_string(::getpid()) + ".txt");
+    auto file = testsupport::uniqueTempPath("tumble-screens", ".txt");
     std::ofstream(file) << script;
     AppOptions options;
     options.headless = true;

@@ -23,6 +23,7 @@
 #include "runtime/scene.h"
 #include "runtime/tweens.h"
 #include "support/recording_trace.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 namespace fs = std::filesystem;
@@ -51,16 +52,9 @@ private:
 
 class TempDir : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tumble-services-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testsupport::TempDir temp_{"tumble-services"};
+    fs::path dir = temp_.path();
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 };
 
 // A fake opener first on PATH: each run writes its argument count and

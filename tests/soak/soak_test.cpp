@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +28,7 @@
 #include "runtime/widgets.h"
 #include "solver.h"
 #include "support/scene_world.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 
@@ -251,8 +250,7 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
 
     for (const std::string& game : list) {
         SCOPED_TRACE(game + ", seed " + std::to_string(seed));
-        auto storeFile = std::filesystem::temp_directory_path() /
-                         ("tumble-soak-" + std::to_string(::getpid()) + "-" + game + ".sqlite");
+        auto storeFile = testsupport::uniqueTempPath("tumble-soak-" + game, ".sqlite");
         FaultTrace trace;
         Session session;
         AppOptions options;

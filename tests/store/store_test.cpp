@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -23,6 +24,7 @@
 
 #include "app/app.h"
 #include "platform/sqlite_store.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 namespace fs = std::filesystem;
@@ -77,21 +79,17 @@ bool canActUnprivileged() {
 
 class Store : public ::testing::Test {
 protected:
+    std::optional<testsupport::TempDir> temp_;
     fs::path dir;
     std::ostringstream err;
 
+    // A case may run both again to start over in a fresh folder.
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tumble-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        temp_.emplace("tumble-store");
+        dir = temp_->path();
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        for (auto& entry : fs::recursive_directory_iterator(dir, ec))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { temp_.reset(); }
     fs::path file(const std::string& name = "progress.sqlite") const { return dir / name; }
 
     // Files in the folder whose names start with `prefix`.

@@ -18,10 +18,7 @@ const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).paren
 
 TEST(ClassicWindow, StartContinueThenRollByMouseDragAndFinger) {
     window_fixture::GameWindow w;
-    if (!w.open("classic", kRoot)) {
-        if (w.error.find("cannot open a window") != std::string::npos) GTEST_SKIP() << w.error;
-        FAIL() << w.error;
-    }
+    OPEN_OR_SKIP(w, "classic", kRoot);
     window_fixture::KeepFocus focus;
     w.frames(2);
     ASSERT_TRUE(w.click("Canvas/Start/Button"));

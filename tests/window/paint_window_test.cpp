@@ -18,10 +18,7 @@ const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).paren
 
 TEST(PaintWindow, PlayFromTheMenuThenRollByKeyMouseDragAndFinger) {
     window_fixture::GameWindow w;
-    if (!w.open("paint", kRoot)) {
-        if (w.error.find("cannot open a window") != std::string::npos) GTEST_SKIP() << w.error;
-        FAIL() << w.error;
-    }
+    OPEN_OR_SKIP(w, "paint", kRoot);
     window_fixture::KeepFocus focus;
     w.frames(2);
     ASSERT_EQ(w.scene().name(), "Menu");

@@ -17,6 +17,7 @@
 #include "platform/widget_layout.h"
 #include "runtime/scene.h"
 #include "support/recording_trace.h"
+#include "support/temp_path.h"
 
 namespace window_fixture {
 
@@ -120,7 +121,7 @@ private:
 };
 
 // A real window and a session of the program on it, with its progress in a
-// temporary file of this process (removed at the end) and its trace kept.
+// temporary file of its own (removed at the end) and its trace kept.
 struct SessionWindow {
     Window window;
     RecordingTrace trace;
@@ -151,8 +152,7 @@ protected:
                const std::string& storeName, const Extension& extend = {}) {
         options.vsync = false;
         if (!window.open(options, error)) return false;
-        store = std::filesystem::temp_directory_path() /
-                ("tumble-" + storeName + "-" + std::to_string(::getpid()) + ".sqlite");
+        store = testsupport::uniqueTempPath("tumble-" + storeName, ".sqlite");
         app.store = store.string();
         session = std::make_unique<Session>();
         std::ostringstream err;
@@ -232,3 +232,16 @@ struct GameWindow : SessionWindow {
 };
 
 }  // namespace window_fixture
+
+// In a test case: opens the harness or window (the arguments after it go to
+// its open()), skipping the case where no window can be opened at all and
+// failing it on any other error.
+#define OPEN_OR_SKIP(harness, ...)                                                          \
+    do {                                                                                    \
+        if (!(harness).open(__VA_ARGS__)) {                                                 \
+            if ((harness).error.find("cannot open a window") != std::string::npos) {        \
+                GTEST_SKIP() << "no display: " << (harness).error;                          \
+            }                                                                               \
+            FAIL() << (harness).error;                                                      \
+        }                                                                                   \
+    } while (0)

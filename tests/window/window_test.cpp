@@ -23,22 +23,13 @@
 #include "platform/widget_layout.h"
 #include "runtime/visual.h"
 #include "runtime/widgets.h"
+#include "support/temp_path.h"
 #include "window_fixture.h"
 
 using namespace tumble;
 using window_fixture::Harness;
 
 namespace {
-
-#define OPEN_OR_SKIP(harness, scene, ...)                                                   \
-    do {                                                                                    \
-        if (!(harness).open(scene, ##__VA_ARGS__)) {                                        \
-            if ((harness).error.find("cannot open a window") != std::string::npos) {        \
-                GTEST_SKIP() << "no display: " << (harness).error;                          \
-            }                                                                               \
-            FAIL() << (harness).error;                                                      \
-        }                                                                                   \
-    } while (0)
 
 using Rgb = std::array<int, 3>;
 
@@ -422,7 +413,7 @@ TEST(Window, ClosingTheWindowEndsTheLoopAndTheStoreClosesCleanly) {
 
 TEST(WindowRun, ScriptedRunsAddFixtureTypesAndPrintTheTrace) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-run-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-run");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "input.txt") << "0 key-down Right\n1 click Canvas/Panel/Go\n2 click Canvas/Panel/Locked\n"
                                         "3 dump\n4 quit\n";
@@ -485,7 +476,7 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(const std::string& args, const std::string& env = "") {
-    auto base = std::filesystem::temp_directory_path() / ("tumble-window-run-" + std::to_string(::getpid()));
+    auto base = testsupport::uniqueTempPath("tumble-window-run");
     std::string cmd = env + " " + TUMBLE_BINARY + " --data " + window_fixture::kData.string() + " " + args + " >" +
                       base.string() + ".out 2>" + base.string() + ".err";
     int status = std::system(cmd.c_str());
@@ -501,7 +492,7 @@ ProgramRun runProgram(const std::string& args, const std::string& env = "") {
 
 TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-shot-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-shot");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "input.txt") << "1 click Canvas/Panel/Go\n2 dump\n";
     ProgramRun run = runProgram("--scene board --size 360x640 --frames 3 --screenshot " + (dir / "shot.png").string() + " --input " +
@@ -530,7 +521,7 @@ TEST(WindowProgram, ScreenshotModeWritesThePictureAndTheTrace) {
 // the store closed (its log folded in and gone).
 TEST(WindowProgram, SigtermAndSigintEndTheRunCleanly) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-signal-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-signal");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "input.txt") << "1 dump\n";  // no quit: it runs until told to end
     for (int sig : {SIGTERM, SIGINT}) {
@@ -569,7 +560,7 @@ TEST(WindowProgram, AScriptedRunWithoutAStoreLeavesThePlayersProgressAlone) {
     // Screenshots and replays are no play: without --store they must not write
     // (or create) the player's progress file.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-nostore-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-nostore");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "input.txt") << "1 click Canvas/Panel/Go\n";
     std::string env = "XDG_DATA_HOME=" + (dir / "data").string();
@@ -591,7 +582,7 @@ std::string slurpFile(const std::filesystem::path& file) {
 
 TEST(WindowProgram, TheWindowOpensAtItsSizeAndRemembersIt) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-size-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-size");
     std::filesystem::create_directories(dir);
     std::string store = " --store " + (dir / "store.sqlite").string();
     auto shot = [&](const std::string& args, int& w, int& h) {
@@ -631,7 +622,7 @@ TEST(WindowProgram, TheWindowOpensAtItsSizeAndRemembersIt) {
 TEST(WindowProgram, APlayedRunStepsSixtyGameFramesASecond) {
     // Whatever the display lets the loop do: 60 more frames take a second more.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    auto dir = std::filesystem::temp_directory_path() / ("tumble-pace-" + std::to_string(::getpid()));
+    auto dir = testsupport::uniqueTempPath("tumble-pace");
     std::filesystem::create_directories(dir);
     auto timed = [&](int frames) {
         auto t0 = std::chrono::steady_clock::now();
