@@ -59,9 +59,12 @@ void stopMotion(btRigidBody& rigid) {
 }
 
 // One collider: its exact shape (static object, compounds) and its inflated
-// query shape, whose object names the collider for candidates.
+// query shape, whose object names the collider for candidates. A body's
+// compound holds the exact shapes it was built from, so a shape replaced or
+// a collider removed lives on until that compound is built anew, and no
+// longer.
 struct Shape {
-    std::unique_ptr<btCollisionShape> exact;
+    std::shared_ptr<btCollisionShape> exact;
     std::unique_ptr<btCollisionShape> query;
     btCollisionObject queryObject;
     std::unique_ptr<btCollisionObject> staticObject;
@@ -69,6 +72,7 @@ struct Shape {
 
 struct Body {
     std::unique_ptr<btCompoundShape> shape;
+    std::vector<std::shared_ptr<btCollisionShape>> parts;  // the exact shapes `shape` points at
     std::unique_ptr<btRigidBody> rigid;
 };
 
@@ -134,24 +138,20 @@ public:
         Shape& s = shapeOf(h);
         removeQuery(h);
         removeStatic(h);
-        // A body's compound may still point at the shape until its next build.
-        if (s.exact) retired_.push_back(std::move(s.exact));
         delete &s;
     }
 
     void placeQuery(Handle h, const WorldShape& shape, bool resized) override {
         Shape& s = shapeOf(h);
         if (resized) {
-            if (s.exact) retired_.push_back(std::move(s.exact));
-            if (s.query) retired_.push_back(std::move(s.query));
             constexpr float inflate = BulletPhysics::kTouchSlack / 2;
             if (shape.sphere) {
-                s.exact = std::make_unique<btSphereShape>(std::max(shape.radius, kMinExtent));
+                s.exact = std::make_shared<btSphereShape>(std::max(shape.radius, kMinExtent));
                 s.query = std::make_unique<btSphereShape>(std::max(shape.radius, kMinExtent) + inflate);
             } else {
                 Vec3 half = shape.halfExtents;
                 btVector3 exact(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
-                s.exact = std::make_unique<btBoxShape>(exact);
+                s.exact = std::make_shared<btBoxShape>(exact);
                 s.query = std::make_unique<btBoxShape>(exact + btVector3(inflate, inflate, inflate));
             }
             s.queryObject.setCollisionShape(s.query.get());
@@ -236,13 +236,17 @@ public:
         Body& b = bodyOf(h);
         takeOutBody(h);
         auto shape = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
-        for (const Part& part : parts) shape->addChildShape(toBt(part.at), shapeOf(part.collider).exact.get());
+        b.parts.clear();
+        for (const Part& part : parts) {
+            b.parts.push_back(shapeOf(part.collider).exact);
+            shape->addChildShape(toBt(part.at), b.parts.back().get());
+        }
         if (!b.rigid) {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
             b.rigid = std::make_unique<btRigidBody>(info);
         }
+        // Out of the world, the body no longer needs its old compound.
         b.rigid->setCollisionShape(shape.get());
-        if (b.shape) retiredCompounds_.push_back(std::move(b.shape));
         b.shape = std::move(shape);
         if (kinematic) {
             b.rigid->setMassProps(0, btVector3(0, 0, 0));
@@ -283,10 +287,6 @@ public:
     void stopBody(Handle h) override { stopMotion(*bodyOf(h).rigid); }
 
     void step(float dt) override {
-        // Every compound was built anew where its parts changed: what they
-        // held before can go.
-        retired_.clear();
-        retiredCompounds_.clear();
         dynamics_.stepSimulation(dt, 0);
     }
 
@@ -307,8 +307,6 @@ private:
     btCollisionDispatcher queryDispatcher_;
     btDbvtBroadphase queryBroadphase_;
     btCollisionWorld query_;
-    std::vector<std::unique_ptr<btCollisionShape>> retired_;  // freed once no compound refers to them
-    std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds_;
 };
 
 }  // namespace

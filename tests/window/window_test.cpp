@@ -631,7 +631,9 @@ TEST(WindowProgram, APlayedRunStepsSixtyGameFramesASecond) {
         EXPECT_EQ(run.code, 0) << run.err;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    double one = timed(1), sixtyOne = timed(61);
+    // The start-up to subtract is the quicker of two: on a loaded machine one
+    // slow start-up would otherwise eat into the second that pacing adds.
+    double one = std::min(timed(1), timed(1)), sixtyOne = timed(61);
     // Not quite a second: the frames behind after a slow first frame (up to
     // FramePacer::kMaxCatchUp) are caught up at once, and the two runs' start-ups differ.
     EXPECT_GE(sixtyOne - one, 0.8);
