@@ -1,4 +1,4 @@
-// The rolling block on the fixture board of tests/block: one 0.02 s frame
+// The rolling block on the fixture board of tests/rolling: one 0.02 s frame
 // with an arrow key held, which runs one fixed step (the block's input poll,
 // then Bullet) and one step of the roll under way. The key flips between Up
 // and Down at each completion, so the block rocks in place on the board.
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "block/player.h"
+#include "rolling/player.h"
 #include "support/scene_world.h"
 
 using namespace tumble;

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "block/board_expander.h"
-#include "block/board_file.h"
+#include "boards/board_file.h"
+#include "rolling/board_expander.h"
 #include "runtime/scene.h"
 #include "support/scene_world.h"
 

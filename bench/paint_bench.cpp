@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/session.h"
 #include "board_check.h"
-#include "paint/paint_board.h"
+#include "boards/paint_board.h"
 #include "paint_solver.h"
 #include "runtime/cube_movement.h"
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "block/level.h"
-#include "block/player.h"
+#include "rolling/ad_manager.h"
+#include "rolling/additional_features.h"
+#include "rolling/canvas_script.h"
+#include "rolling/level.h"
+#include "rolling/player.h"
+#include "rolling/win.h"
 #include "runtime/audio.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
-#include "screens/ad_manager.h"
-#include "screens/canvas_script.h"
 #include "support/scene_world.h"
-#include "tiles/additional_features.h"
-#include "tiles/win.h"
 
 using namespace tumble;
 

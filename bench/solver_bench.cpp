@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "block/board_file.h"
 #include "board_check.h"
+#include "boards/board_file.h"
 #include "solver.h"
 
 namespace {

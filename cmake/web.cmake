@@ -33,7 +33,7 @@ target_include_directories(tumble_runtime PUBLIC src)
 tumble_warnings(tumble_runtime)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  src/block/*.cpp src/tiles/*.cpp src/screens/*.cpp src/paint/*.cpp src/pivot/*.cpp src/play/*.cpp)
+  src/boards/*.cpp src/rolling/*.cpp src/paint/*.cpp src/classic/*.cpp src/shell/*.cpp)
 add_library(tumble_game STATIC ${GAME_SOURCES})
 target_link_libraries(tumble_game PUBLIC tumble_runtime)
 tumble_warnings(tumble_game)
@@ -104,7 +104,7 @@ tumble_warnings(tumble_page)
 # The headless test areas under node (the window's need a display and GL;
 # services' test the desktop's own backends).
 enable_testing()
-set(TUMBLE_WEB_TEST_AREAS runtime block boards physics screens tiles tweens store paint pivot play)
+set(TUMBLE_WEB_TEST_AREAS runtime rolling boards physics tweens store paint classic shell)
 find_program(NODE_EXECUTABLE node REQUIRED)
 # WebAssembly has no processes and Emscripten's file locks do nothing: the
 # cases that start the program (std::system, popen), fork a child or hold a
@@ -112,7 +112,7 @@ find_program(NODE_EXECUTABLE node REQUIRED)
 # case fails here at once; name it below.
 set(wasm_skip_runtime "Headless.TheProgram*")
 set(wasm_skip_boards "Cli.*")
-set(wasm_skip_block "SpeedField.ANonPositiveSpeedIsRefusedAtLoadWithStatus2")
+set(wasm_skip_rolling "SpeedField.ANonPositiveSpeedIsRefusedAtLoadWithStatus2")
 set(wasm_skip_paint "PaintCli.*")
 # The wasm SQLite (for these tests only; the page keeps progress in
 # localStorage) runs in exclusive locking mode, so no other store's -wal can

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "block/board_text.h"
+#include "boards/board_text.h"
 #include "paint_solver.h"
 #include "runtime/text.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "block/board_file.h"
+#include "boards/board_file.h"
 #include "solver.h"
 
 namespace tumble::check {

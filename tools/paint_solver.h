@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "paint/paint_board.h"
+#include "boards/paint_board.h"
 
 namespace tumble::paintsolver {
 

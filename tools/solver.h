@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "block/board_file.h"
+#include "boards/board_file.h"
 
 namespace tumble::solver {
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "play/screens_extra.h"
 #include "runtime/text.h"
+#include "shell/screens_extra.h"
 
 namespace tumble {
 

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "app/app.h"
-#include "block/board_text.h"
 #include "board_check.h"
+#include "boards/board_text.h"
 #include "paint_solver.h"
 #include "runtime/text.h"
 #include "solver.h"

@@ -1,6 +1,6 @@
 #include "paint/new_input.h"
 
-#include "block/detect.h"
+#include "boards/detect.h"
 #include "runtime/cube_movement.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"

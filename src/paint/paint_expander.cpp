@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "block/board_build.h"
-#include "block/detect.h"
+#include "boards/board_build.h"
+#include "boards/detect.h"
+#include "boards/paint_board.h"
 #include "paint/add_color.h"
 #include "paint/extras.h"
 #include "paint/new_input.h"
-#include "paint/paint_board.h"
 #include "runtime/cube_movement.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"

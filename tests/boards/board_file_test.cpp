@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "block/board_file.h"
+#include "boards/board_file.h"
 
 using namespace tumble::board;
 

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/session.h"
-#include "block/player.h"
 #include "board_check.h"
 #include "replay.h"
+#include "rolling/player.h"
 #include "support/recording_trace.h"
 #include "support/scene_world.h"
 

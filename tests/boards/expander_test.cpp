@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "block/level.h"
 #include "platform/json_scene_loader.h"
+#include "rolling/level.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
 #include "support/temp_path.h"

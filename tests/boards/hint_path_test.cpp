@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "block/board_file.h"
 #include "board_check.h"
+#include "boards/board_file.h"
 #include "solver.h"
 
 using namespace tumble;

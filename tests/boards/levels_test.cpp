@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "block/board_file.h"
 #include "board_check.h"
+#include "boards/board_file.h"
 #include "solver.h"
 #include "support/temp_path.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "block/board_file.h"
+#include "boards/board_file.h"
 #include "solver.h"
 #include "support/headless_replay.h"
 

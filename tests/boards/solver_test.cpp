@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "block/board_file.h"
+#include "boards/board_file.h"
 #include "solver.h"
 
 using namespace tumble;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "block/board_expander.h"
-#include "block/board_file.h"
+#include "boards/board_file.h"
 #include "fuzz_game.h"
+#include "rolling/board_expander.h"
 #include "solver.h"
 
 using namespace tumble;

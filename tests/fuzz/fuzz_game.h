@@ -9,18 +9,18 @@
 
 #include "app/app.h"
 #include "app/service_set.h"
-#include "block/level.h"
-#include "block/player.h"
+#include "classic/gm.h"
 #include "platform/json_scene_loader.h"
+#include "rolling/ad_manager.h"
+#include "rolling/additional_features.h"
+#include "rolling/canvas_script.h"
+#include "rolling/in_game.h"
+#include "rolling/level.h"
+#include "rolling/player.h"
+#include "rolling/win.h"
 #include "runtime/cube_movement.h"
 #include "runtime/scene.h"
-#include "screens/ad_manager.h"
-#include "screens/canvas_script.h"
-#include "screens/gm.h"
-#include "screens/in_game.h"
 #include "support/scene_world.h"
-#include "tiles/additional_features.h"
-#include "tiles/win.h"
 
 namespace fuzz {
 

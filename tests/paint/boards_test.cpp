@@ -12,9 +12,9 @@
 #include <map>
 
 #include "board_check.h"
-#include "paint/paint_board.h"
-#include "paint_solver.h"
+#include "boards/paint_board.h"
 #include "paint_replay.h"
+#include "paint_solver.h"
 #include "support/temp_path.h"
 
 using namespace tumble;

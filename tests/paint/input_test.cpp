@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "block/detect.h"
+#include "boards/detect.h"
 #include "paint/new_input.h"
 #include "paint_world.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "paint/paint_board.h"
+#include "boards/paint_board.h"
 #include "paint_solver.h"
 #include "support/headless_replay.h"
 

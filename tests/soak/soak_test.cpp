@@ -21,9 +21,9 @@
 
 #include "app/app.h"
 #include "app/session.h"
-#include "block/board_file.h"
 #include "board_check.h"
-#include "paint/paint_board.h"
+#include "boards/board_file.h"
+#include "boards/paint_board.h"
 #include "paint_solver.h"
 #include "runtime/widgets.h"
 #include "solver.h"

@@ -1,2 +1,2 @@
 // A game folder that sees only runtime/ reaching into another game folder.
-#include "block/player.h"
+#include "rolling/player.h"

@@ -1,0 +1,19 @@
+#include "classic/classic_types.h"
+
+#include "classic/block_keeper.h"
+#include "classic/end_script.h"
+#include "classic/gm.h"
+#include "classic/player_movement.h"
+#include "classic/ray_cast_check.h"
+
+namespace tumble {
+
+void registerClassicTypes(TypeRegistry& registry) {
+    registry.add(GM::typeInfo());
+    registry.add(EndScript::typeInfo());
+    registry.add(PlayerMovement::typeInfo());
+    registry.add(RayCastCheck::typeInfo());
+    registry.add(BlockKeeper::typeInfo());
+}
+
+}  // namespace tumble

@@ -1,0 +1,9 @@
+#pragma once
+#include "runtime/reflect.h"
+
+namespace tumble {
+// Registers the classic game's components: the panel flow (GM), the end
+// marker (EndScript), the pivot controller (PlayerMovement), the ray probe
+// (RayCastCheck) and the course keeper (BlockKeeper).
+void registerClassicTypes(TypeRegistry& registry);
+}  // namespace tumble

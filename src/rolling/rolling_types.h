@@ -1,0 +1,10 @@
+#pragma once
+#include "runtime/reflect.h"
+
+namespace tumble {
+// Registers the rolling-block game's components: the block and its level
+// boards (Player, Level, Breakable, Detect1, Detect2), the goal sensor and
+// tile effects (Win, AdditionalFeatures), and the screen flow (CanvasScript,
+// InGame, AdManager).
+void registerRollingTypes(TypeRegistry& registry);
+}  // namespace tumble

@@ -1,0 +1,193 @@
+#include "shell/screens_extra.h"
+
+#include <algorithm>
+
+#include "runtime/game_object.h"
+#include "runtime/scene.h"
+#include "runtime/widgets.h"
+#include "shell/level_par.h"
+#include "shell/panels.h"
+#include "shell/play_keys.h"
+#include "shell/play_tracker.h"
+
+namespace tumble {
+
+using play::show;
+using play::press;
+using play::shown;
+
+namespace {
+
+bool setting(Scene& scene, const char* key) {
+    ProgressStore* store = scene.services().store;
+    return !store || store->getInt(key, 1) != 0;
+}
+
+}  // namespace
+
+namespace play {
+
+void applyStoredSettings(Scene& scene) { scene.setSoundOn(setting(scene, kSoundKey)); }
+bool musicOn(Scene& scene) { return setting(scene, kMusicKey); }
+
+}  // namespace play
+
+// --- QuitConfirm ---------------------------------------------------------------------
+
+const TypeInfo& QuitConfirm::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<QuitConfirm>("QuitConfirm")
+                                     .field("panel", &QuitConfirm::panel).panel()
+                                     .op("AskQuit", &QuitConfirm::AskQuit)
+                                     .op("Quit", &QuitConfirm::Quit)
+                                     .op("Stay", &QuitConfirm::Stay);
+    return info;
+}
+
+void QuitConfirm::AskQuit() { show(panel, true); }
+void QuitConfirm::Quit() { scene().requestQuit(); }
+void QuitConfirm::Stay() { show(panel, false); }
+bool QuitConfirm::asking() const { return shown(panel); }
+
+// --- PlayMenu ------------------------------------------------------------------------
+
+const TypeInfo& PlayMenu::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<PlayMenu>("PlayMenu")
+                                     .field("menuPanel", &PlayMenu::menuPanel).panel()
+                                     .field("selectionPanel", &PlayMenu::selectionPanel).panel()
+                                     .field("inGamePanel", &PlayMenu::inGamePanel).panel()
+                                     .field("completePanel", &PlayMenu::completePanel).panel()
+                                     .field("settingsPanel", &PlayMenu::settingsPanel).panel()
+                                     .field("endingPanel", &PlayMenu::endingPanel).panel()
+                                     .field("soundTxt", &PlayMenu::soundTxt)
+                                     .field("musicTxt", &PlayMenu::musicTxt)
+                                     .field("levelsButton", &PlayMenu::levelsButton).needs<Button>()
+                                     .field("completeLevelsButton", &PlayMenu::completeLevelsButton).needs<Button>()
+                                     .field("endingButton", &PlayMenu::endingButton).needs<Button>()
+                                     .field("music", &PlayMenu::music)
+                                     .op("OpenSettings", &PlayMenu::OpenSettings)
+                                     .op("CloseSettings", &PlayMenu::CloseSettings)
+                                     .op("ToggleSound", &PlayMenu::ToggleSound)
+                                     .op("ToggleMusic", &PlayMenu::ToggleMusic)
+                                     .op("BackToMenu", &PlayMenu::BackToMenu)
+                                     .op("OpenGames", &PlayMenu::OpenGames);
+    return info;
+}
+
+void PlayMenu::start() {
+    play::applyStoredSettings(scene());
+    if (play::musicOn(scene())) scene().playMusic(music);
+    refresh();
+}
+
+void PlayMenu::update() {
+    if (!input().keyDown(Key::Escape)) return;
+    auto* quit = gameObject().getComponent<QuitConfirm>();
+    // One screen back, from the topmost screen down.
+    if (quit && quit->asking()) quit->Stay();
+    else if (shown(settingsPanel)) CloseSettings();
+    else if (shown(endingPanel)) press(scene(), endingButton);
+    else if (shown(completePanel)) press(scene(), completeLevelsButton);
+    else if (shown(selectionPanel)) BackToMenu();
+    else if (shown(inGamePanel)) press(scene(), levelsButton);
+    else if (shown(menuPanel) && quit) quit->AskQuit();
+}
+
+void PlayMenu::onDestroy() { scene().stopMusic(); }
+
+void PlayMenu::OpenSettings() {
+    show(settingsPanel, true);
+    refresh();
+}
+
+void PlayMenu::CloseSettings() { show(settingsPanel, false); }
+
+void PlayMenu::ToggleSound() {
+    if (ProgressStore* store = scene().services().store) store->setInt(play::kSoundKey, scene().soundOn() ? 0 : 1);
+    play::applyStoredSettings(scene());
+    refresh();
+}
+
+void PlayMenu::ToggleMusic() {
+    bool on = !play::musicOn(scene());
+    if (ProgressStore* store = scene().services().store) store->setInt(play::kMusicKey, on ? 1 : 0);
+    if (on) scene().playMusic(music);
+    else scene().stopMusic();
+    refresh();
+}
+
+void PlayMenu::BackToMenu() {
+    // The level objects are off on the selection; a grey press may have left the in-game panel up.
+    show(selectionPanel, false);
+    show(inGamePanel, false);
+    show(completePanel, false);
+    show(menuPanel, true);
+}
+
+void PlayMenu::OpenGames() { scene().requestGame(play::kHubGame); }
+
+void PlayMenu::refresh() {
+    if (soundTxt) soundTxt->text = std::string("Sound: ") + (scene().soundOn() ? "on" : "off");
+    if (musicTxt) musicTxt->text = std::string("Music: ") + (play::musicOn(scene()) ? "on" : "off");
+}
+
+// --- PauseOverlay ----------------------------------------------------------------------
+
+const TypeInfo& PauseOverlay::typeInfo() {
+    static const TypeInfo info =
+        TypeInfo::describe<PauseOverlay>("PauseOverlay").field("overlay", &PauseOverlay::overlay);
+    return info;
+}
+
+void PauseOverlay::awake() {
+    show(overlay, scene().paused());
+    scene().addPauseListener(*this, [this](bool paused) { show(overlay, paused); });
+}
+
+void PauseOverlay::onDestroy() { scene().removePauseListeners(*this); }
+
+// --- GameHub, BackToGames ------------------------------------------------------------------
+
+const TypeInfo& GameHub::typeInfo() {
+    static const TypeInfo info =
+        TypeInfo::describe<GameHub>("GameHub").field("games", &GameHub::games).op("Open", &GameHub::Open);
+    return info;
+}
+
+void GameHub::awake() {
+    std::vector<std::string> known;
+    if (const GameCatalog* catalog = scene().catalog()) known = catalog->games();
+    for (GameObject* button : games)
+        if (button) show(button, std::find(known.begin(), known.end(), button->name()) != known.end());
+}
+
+void GameHub::update() {
+    if (!input().keyDown(Key::Escape)) return;
+    if (auto* quit = gameObject().getComponent<QuitConfirm>()) quit->asking() ? quit->Stay() : quit->AskQuit();
+}
+
+void GameHub::Open() {
+    if (GameObject* pressed = scene().currentSelection()) scene().requestGame(pressed->name());
+}
+
+const TypeInfo& BackToGames::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<BackToGames>("BackToGames").op("Back", &BackToGames::Back);
+    return info;
+}
+
+void BackToGames::update() {
+    if (input().keyDown(Key::Escape)) Back();
+}
+
+void BackToGames::Back() { scene().requestGame(play::kHubGame); }
+
+void registerShellTypes(TypeRegistry& registry) {
+    registry.add(LevelPar::typeInfo());
+    registry.add(PlayTracker::typeInfo());
+    registry.add(PlayMenu::typeInfo());
+    registry.add(QuitConfirm::typeInfo());
+    registry.add(PauseOverlay::typeInfo());
+    registry.add(GameHub::typeInfo());
+    registry.add(BackToGames::typeInfo());
+}
+
+}  // namespace tumble
