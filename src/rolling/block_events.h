@@ -10,7 +10,9 @@
 //                    before its first rotation step.
 //   RollEnded        Player, in the routine step that ends the roll (also
 //                    when a fall or the level's completion has taken the
-//                    block meanwhile: then it re-arms nothing).
+//                    block meanwhile: then it re-arms nothing). A roll cut
+//                    off by switching the block off (Restart, the
+//                    selection) says no end.
 //   BlockFell        Player for a kill volume, at the contact; Breakable for
 //                    a breaking tile, one frame after the contact, as the
 //                    block's respawn begins. Each starts one respawn.
