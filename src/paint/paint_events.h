@@ -15,7 +15,8 @@
 //                 as read at the win, and the one stored for the next level.
 //
 // Order. A key or a swipe says CubesMoved or CubesBlocked in the update
-// phase of its frame (the menu's demonstration, in the routine phase).
+// phase of its frame (the menu's demonstration, in the routine phase), or
+// nothing while the cubes still move.
 // Paint is eaten later, in the fixed steps of the frames in which the cubes
 // roll onto it: one PaintEaten a tile, in the step that ate it, so each
 // comes after the CubesMoved of the step that brought the cube there. In
