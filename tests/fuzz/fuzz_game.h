@@ -54,8 +54,6 @@ inline void startFresh() {
     InGame::instance = nullptr;
     AdManager::instance = nullptr;
     CubeMovement::instance = nullptr;
-    GM::currentLevel = 1;
-    GM::numberOfLevels = 0;
 }
 
 // A run's backends and scene. Scene loads by name all build `text`, so a
