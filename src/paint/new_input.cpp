@@ -75,7 +75,8 @@ void NewInput::wallTestAndStep(Vec3 direction, Color blocked) {
     const float reach = standing() ? kReachStanding : kReach;
     const Vec3 origin = gameObject().position();
     if (!Physics::raycast(scene(), origin, direction, reach)) {
-        if (CubeMovement::instance) CubeMovement::instance->Move(direction);
+        // This scene's service: another scene in the process has its own.
+        if (auto* service = scene().findFirst<CubeMovement>()) service->Move(direction);
         return;
     }
     scene().drawRay(origin, direction, blocked, kRaySeconds);
