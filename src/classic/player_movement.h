@@ -11,10 +11,10 @@
 //
 // The pivot is found from where the block lies, not from counts of earlier
 // drags: a drag tips the block over its edge on the drag's side whatever
-// came before, so right then left rolls it back. Right and left pivots lie
-// on the world x axis's line through that edge (z = 0), forward and
-// backward ones on the z axis's (x = 0): the turn's axis runs along the
-// edge, so the other coordinate does not matter.
+// came before, so right then left rolls it back. A right or left pivot sits
+// at z = 0 and a forward or backward one at x = 0, as they always did: the
+// turn's axis runs along the edge, so where along it the pivot sits does
+// not matter.
 //
 // A drag shorter than 3% of the screen's shorter side is a tap and tips
 // nothing.
