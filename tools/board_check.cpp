@@ -127,8 +127,9 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
         r.length = s.moves.size();
         r.states = s.statesExplored;
         if (s.tooLarge)
-            r.problems.push_back(label + ": search too large (stopped after " + std::to_string(s.statesExplored) +
-                                 " states without a solution)");
+            r.problems.push_back(label + ": search too large (stopped at its " +
+                                 std::to_string(paintsolver::kSearchBytes >> 20) + " MB budget after " +
+                                 std::to_string(s.statesExplored) + " states without a solution)");
         else if (!s.found)
             r.problems.push_back(label + ": no solution (" + std::to_string(s.statesExplored) +
                                  " states reachable, none eats all the paint)");
