@@ -7,8 +7,9 @@
 //   TUMBLE_SOAK_SEED=N       the random seed (default fixed); "random" draws one
 //   TUMBLE_SOAK_GAMES=a,b    only these games (default every game of the manifest)
 //
-// It prints the resident memory after 1000, 10000, 100000, ... frames of each
-// game ("soak GAME: N frames, rss K KB"); scripts/soak runs it long.
+// It prints the resident memory after 1000, 10000 and 100000 frames of each
+// game, then every 100000 ("soak GAME: N frames, rss K KB"); scripts/soak
+// runs it long.
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ public:
         testsupport::stepFrame(scene_, input_);
         if (++frames_ == nextReport_) {
             reportMemory();
-            nextReport_ *= 10;
+            nextReport_ += nextReport_ < 100000 ? nextReport_ * 9 : 100000;
         }
     }
     void reportMemory() {
