@@ -103,6 +103,7 @@ bool Scene::markDestroyed(GameObject* object) {
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
         o->activeInHierarchy_ = false;
+        retag(*o, false);
         for (auto& c : o->components_) componentChanged(*c);
         if (selection_ == o) selection_ = nullptr;
     }
@@ -166,11 +167,77 @@ GameObject* Scene::find(std::string_view path) const {
     return all.empty() ? nullptr : all.front();
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
 std::vector<GameObject*> Scene::findWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (GameObject* o : allObjects())
-        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
-    return out;
+    if (tag == kUntagged) {
+        std::vector<GameObject*> out;
+        for (GameObject* o : allObjects())
+            if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+        return out;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return {};
+    TagList& list = it->second;
+    if (list.holes) closeHoles(list);
+    if (!list.inOrder || list.orderVersion != orderVersion_) putInOrder(list);
+    return list.items;
+}
+
+void Scene::closeHoles(TagList& list) {
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->tagSlot_ = i;
+    list.holes = 0;
+}
+
+void Scene::retag(GameObject& o, bool on) {
+    on = on && o.tag_ != kUntagged;
+    auto* list = static_cast<TagList*>(o.tagList_);
+    if (on == (list != nullptr)) return;
+    if (list) {
+        // A level switched off leaves many at once: holes, closed in one pass.
+        list->items[o.tagSlot_] = nullptr;
+        o.tagList_ = nullptr;
+        if (++list->holes * 2 > list->items.size()) closeHoles(*list);
+        return;
+    }
+    auto it = tagged_.find(std::string_view(o.tag_));
+    if (it == tagged_.end()) it = tagged_.emplace(o.tag_, TagList{}).first;
+    list = &it->second;
+    o.tagList_ = list;
+    o.tagSlot_ = list->items.size();
+    list->items.push_back(&o);
+    if (list->items.size() > 1) list->inOrder = false;
+}
+
+void Scene::putInOrder(TagList& list) const {
+    // Scene order is the order of the objects' paths of places among their
+    // siblings, from the root down. Each parent's children are numbered once.
+    std::unordered_map<const GameObject*, std::uint32_t> place;
+    const auto placeOf = [&](const GameObject* o) {
+        auto found = place.find(o);
+        if (found != place.end()) return found->second;
+        const auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
+        for (std::size_t i = 0; i < siblings.size(); ++i) place.emplace(siblings[i], static_cast<std::uint32_t>(i));
+        return place.at(o);
+    };
+    std::vector<std::pair<std::vector<std::uint32_t>, GameObject*>> keyed;
+    keyed.reserve(list.items.size());
+    for (GameObject* o : list.items) {
+        std::vector<std::uint32_t> path;
+        for (const GameObject* a = o; a; a = a->parent_) path.push_back(placeOf(a));
+        std::reverse(path.begin(), path.end());
+        keyed.emplace_back(std::move(path), o);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        list.items[i] = keyed[i].second;
+        list.items[i]->tagSlot_ = i;
+    }
+    list.inOrder = true;
+    list.orderVersion = orderVersion_;
 }
 
 // --- lifecycle --------------------------------------------------------------

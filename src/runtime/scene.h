@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/contacts.h"
@@ -99,7 +101,9 @@ public:
     // The same, among the given roots only (a loader resolving its own file's references).
     static std::vector<GameObject*> findAll(std::string_view path, const std::vector<GameObject*>& roots);
     GameObject* find(std::string_view path) const;
-    // All objects active in the hierarchy with exactly this tag, in scene order.
+    // All objects active in the hierarchy with exactly this tag, in scene
+    // order. Kept as tags, activity and places change, so a query costs what
+    // it returns (but for "Untagged", which is every object's at first).
     std::vector<GameObject*> findWithTag(std::string_view tag) const;
     // First component of the type on an object active in the hierarchy, in scene order.
     template <class T> T* findFirst() const {
@@ -267,7 +271,28 @@ private:
     void deliverEvents();
     void collect(GameObject* object, std::vector<GameObject*>& out) const;
 
+    // The active objects of one tag. Leaving leaves a hole (null) that the
+    // next query or a later leaving closes, keeping the order; joining may
+    // break it, and so may a change of parent: the next query sorts again.
+    struct TagList {
+        std::vector<GameObject*> items;
+        std::size_t holes = 0;
+        bool inOrder = true;
+        std::uint64_t orderVersion = 0;  // `orderVersion_` when last in order
+    };
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Puts the object on its tag's list (`on`) or takes it off.
+    void retag(GameObject& object, bool on);
+    static void closeHoles(TagList& list);
+    void putInOrder(TagList& list) const;
+
     Services services_;
+    // Before the objects: freeing them takes them off these lists.
+    mutable std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagged_;
+    std::uint64_t orderVersion_ = 0;  // bumps when an object changes parent
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;   // scene order; destroyed ones until freed
