@@ -23,7 +23,7 @@
 //    of movers whose bounds are checked one by one, so a block rolling over a
 //    board costs no tree update a step. The list keeps the kMaxMovers most
 //    recently moved; the one moved longest ago goes back into the tree. After
-//    many insertions (a level's tiles) the tree is rebalanced before the next
+//    many insertions (a level's tiles) the tree is rebalanced at the next
 //    query. Candidates are a set: none of this changes an answer.
 
 #include "platform/bullet_physics.h"
@@ -376,7 +376,10 @@ private:
         if (insertedSinceRebalance_ < kRebalanceAfter ||
             insertedSinceRebalance_ * 2 < static_cast<std::size_t>(query_.getNumCollisionObjects()))
             return;
-        queryBroadphase_.optimize();
+        // As many passes as insertions, each taking one leaf out and putting it
+        // back from the root: a board inserted row by row leaves a lopsided
+        // tree, and this costs a fraction of a top-down rebuild.
+        queryBroadphase_.m_sets[0].optimizeIncremental(static_cast<int>(insertedSinceRebalance_));
         insertedSinceRebalance_ = 0;
     }
 
