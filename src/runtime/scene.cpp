@@ -182,11 +182,45 @@ std::vector<GameObject*> Scene::findWithTag(std::string_view tag) const {
     if (it == tagged_.end()) return {};
     TagList& list = it->second;
     if (list.holes) closeHoles(list);
-    if (!list.inOrder || list.orderVersion != orderVersion_) putInOrder(list);
+    if (list.orderVersion != orderVersion_ || list.joined * 8 > list.items.size()) {
+        putInOrder(list);
+    } else if (list.joined) {
+        // A few joined: each goes to its place, found by halving.
+        auto end = list.items.end() - static_cast<std::ptrdiff_t>(list.joined);
+        for (auto next = end; next != list.items.end(); ++next) {
+            auto at = std::upper_bound(list.items.begin(), end, *next,
+                                       [this](const GameObject* a, const GameObject* b) { return before(a, b); });
+            std::rotate(at, next, next + 1);
+            ++end;
+        }
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->tagSlot_ = i;
+        list.joined = 0;
+    }
     return list.items;
 }
 
+bool Scene::before(const GameObject* a, const GameObject* b) const {
+    if (a == b) return false;
+    std::vector<const GameObject*> up, down;  // a's and b's chains, each from the root
+    for (const GameObject* o = a; o; o = o->parent_) up.push_back(o);
+    for (const GameObject* o = b; o; o = o->parent_) down.push_back(o);
+    std::reverse(up.begin(), up.end());
+    std::reverse(down.begin(), down.end());
+    std::size_t i = 0;
+    while (i < up.size() && i < down.size() && up[i] == down[i]) ++i;
+    if (i == up.size()) return true;     // a is an ancestor of b
+    if (i == down.size()) return false;  // b is an ancestor of a
+    const auto& siblings = i ? up[i - 1]->children_ : roots_;
+    for (const GameObject* o : siblings) {
+        if (o == up[i]) return true;
+        if (o == down[i]) return false;
+    }
+    return false;
+}
+
 void Scene::closeHoles(TagList& list) {
+    list.joined = static_cast<std::size_t>(std::count_if(
+        list.items.end() - static_cast<std::ptrdiff_t>(list.joined), list.items.end(), [](GameObject* o) { return o; }));
     std::erase(list.items, nullptr);
     for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->tagSlot_ = i;
     list.holes = 0;
@@ -209,7 +243,7 @@ void Scene::retag(GameObject& o, bool on) {
     o.tagList_ = list;
     o.tagSlot_ = list->items.size();
     list->items.push_back(&o);
-    if (list->items.size() > 1) list->inOrder = false;
+    ++list->joined;
 }
 
 void Scene::putInOrder(TagList& list) const {
@@ -236,7 +270,7 @@ void Scene::putInOrder(TagList& list) const {
         list.items[i] = keyed[i].second;
         list.items[i]->tagSlot_ = i;
     }
-    list.inOrder = true;
+    list.joined = 0;
     list.orderVersion = orderVersion_;
 }
 

@@ -271,13 +271,14 @@ private:
     void deliverEvents();
     void collect(GameObject* object, std::vector<GameObject*>& out) const;
 
-    // The active objects of one tag. Leaving leaves a hole (null) that the
-    // next query or a later leaving closes, keeping the order; joining may
-    // break it, and so may a change of parent: the next query sorts again.
+    // The active objects of one tag, in scene order but for the last
+    // `joined`. Leaving leaves a hole (null) that the next query or a later
+    // leaving closes; the next query puts the joined in place, or sorts the
+    // whole list when many joined or an object changed parent.
     struct TagList {
         std::vector<GameObject*> items;
         std::size_t holes = 0;
-        bool inOrder = true;
+        std::size_t joined = 0;
         std::uint64_t orderVersion = 0;  // `orderVersion_` when last in order
     };
     struct TagHash {
@@ -288,6 +289,8 @@ private:
     void retag(GameObject& object, bool on);
     static void closeHoles(TagList& list);
     void putInOrder(TagList& list) const;
+    // Whether `a` comes before `b` in scene order.
+    bool before(const GameObject* a, const GameObject* b) const;
 
     Services services_;
     // Before the objects: freeing them takes them off these lists.
