@@ -177,6 +177,7 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     c->order_ = scene_->nextOrder_++;
     components_.push_back(std::move(owned));
     scene_->components_.push_back(c);
+    ++scene_->componentsVersion_;
     if (activeInHierarchy_ && !scene_->loading()) scene_->awakeComponent(*c);
     return c;
 }

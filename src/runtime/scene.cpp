@@ -70,7 +70,11 @@ bool GameManifest::contains(std::string_view scene) const {
     return std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
 }
 
-Scene::Scene(Services services) : services_(services) {}
+namespace {
+std::uint64_t lastSceneId = 0;
+}  // namespace
+
+Scene::Scene(Services services) : services_(services), id_(++lastSceneId) {}
 
 Scene::~Scene() {
     for (auto& slot : routines_)
@@ -178,7 +182,7 @@ std::vector<GameObject*> Scene::findWithTag(std::string_view tag) const {
             if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
         return out;
     }
-    auto it = tagged_.find(tag);
+    auto it = tagged_.find(std::string(tag));  // a tag is short: no allocation
     if (it == tagged_.end()) return {};
     TagList& list = it->second;
     if (list.holes) closeHoles(list);
@@ -237,9 +241,7 @@ void Scene::retag(GameObject& o, bool on) {
         if (++list->holes * 2 > list->items.size()) closeHoles(*list);
         return;
     }
-    auto it = tagged_.find(std::string_view(o.tag_));
-    if (it == tagged_.end()) it = tagged_.emplace(o.tag_, TagList{}).first;
-    list = &it->second;
+    list = &tagged_[o.tag_];
     o.tagList_ = list;
     o.tagSlot_ = list->items.size();
     list->items.push_back(&o);
@@ -353,7 +355,7 @@ void Scene::freeDestroyed() {
         parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
         for (GameObject* p : parents) std::erase_if(p->children_, freeing);
         if (fromRoots) std::erase_if(roots_, freeing);
-        std::erase_if(components_, [](Component* c) { return c->object_->freeing_; });
+        if (std::erase_if(components_, [](Component* c) { return c->object_->freeing_; })) ++componentsVersion_;
         std::erase_if(pendingStart_, [](Component* c) { return c->object_->freeing_; });
         std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) {
             if (!s->owner->object_->freeing_) return false;

@@ -25,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -107,8 +106,23 @@ public:
     std::vector<GameObject*> findWithTag(std::string_view tag) const;
     // First component of the type on an object active in the hierarchy, in scene order.
     template <class T> T* findFirst() const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) return t;
+        // Game code asks every frame: the components of the type are kept
+        // per type until the scene's list of components changes, so a query
+        // walks those instead of casting every component.
+        struct Found {
+            std::uint64_t scene = 0, version = 0;
+            std::vector<T*> items;
+        };
+        static Found found;
+        if (found.scene != id_ || found.version != componentsVersion_) {
+            found.items.clear();
+            for (Component* c : components_)
+                if (auto* t = dynamic_cast<T*>(c)) found.items.push_back(t);
+            found.scene = id_;
+            found.version = componentsVersion_;
+        }
+        for (T* t : found.items)
+            if (t->gameObject().activeInHierarchy()) return t;
         return nullptr;
     }
     // Every live object in scene order (depth first from each root).
@@ -281,10 +295,6 @@ private:
         std::size_t joined = 0;
         std::uint64_t orderVersion = 0;  // `orderVersion_` when last in order
     };
-    struct TagHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     // Puts the object on its tag's list (`on`) or takes it off.
     void retag(GameObject& object, bool on);
     static void closeHoles(TagList& list);
@@ -294,11 +304,13 @@ private:
 
     Services services_;
     // Before the objects: freeing them takes them off these lists.
-    mutable std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagged_;
+    mutable std::unordered_map<std::string, TagList> tagged_;
     std::uint64_t orderVersion_ = 0;  // bumps when an object changes parent
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;   // scene order; destroyed ones until freed
+    std::uint64_t componentsVersion_ = 0;  // bumps whenever `components_` changes
+    std::uint64_t id_;                     // unique for the run
     std::vector<Component*> pendingStart_;
     HookList updateList_, fixedList_;
     ContactTracker contacts_;

@@ -219,6 +219,60 @@ TEST(GameObject, FindWithTagFollowsEveryChangeInSceneOrder) {
     EXPECT_EQ(scene.findWithTag("Die").size(), 4u) << "the steps above leave four tiles tagged";
 }
 
+// findFirst keeps each type's components between queries; two scenes in
+// turn and every change to a scene's components must still give the first
+// one, in the order the components were added, on an active object.
+TEST(GameObject, FindFirstFollowsComponentsAddedAndFreedInEachScene) {
+    Scene one, two;
+    std::vector<Recorder*> madeInOne, madeInTwo;  // in the order added
+    const auto add = [](GameObject* o, std::vector<Recorder*>& made) { made.push_back(o->addComponent<Recorder>()); };
+    const auto first = [](const std::vector<Recorder*>& made) -> Recorder* {
+        for (Recorder* r : made)
+            if (r->gameObject().activeInHierarchy()) return r;
+        return nullptr;
+    };
+    GameObject* a = one.createObject("a");
+    GameObject* b = one.createObject("b");
+    GameObject* c = two.createObject("c");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"none yet", [] {}},
+        {"one on the later object", [&] { add(b, madeInOne); }},
+        {"one in the other scene", [&] { add(c, madeInTwo); }},
+        {"another type, then one on the earlier object",
+         [&] {
+             a->addComponent<fixture::AllKinds>();
+             add(a, madeInOne);
+         }},
+        {"the later object off", [&] { b->setActive(false); }},
+        {"the earlier object off", [&] { a->setActive(false); }},
+        {"the later object on again, then destroyed and freed",
+         [&] {
+             b->setActive(true);
+             EXPECT_EQ(one.findFirst<Recorder>(), first(madeInOne));
+             std::erase(madeInOne, b->getComponent<Recorder>());
+             one.destroy(b);
+             one.frame(1 / 60.f);
+         }},
+        {"the earlier object on again", [&] { a->setActive(true); }},
+        {"a new object in each scene", [&] {
+             add(one.createObject("d"), madeInOne);
+             add(two.createObject("e"), madeInTwo);
+         }},
+        {"the first in the other scene off", [&] { c->setActive(false); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(one.findFirst<Recorder>(), first(madeInOne));
+        EXPECT_EQ(two.findFirst<Recorder>(), first(madeInTwo));
+    }
+    EXPECT_EQ(one.findFirst<Recorder>(), a->getComponent<Recorder>());
+    EXPECT_EQ(two.findFirst<Recorder>(), madeInTwo.back());
+}
+
 TEST(GameObject, DestroyLeavesQueriesAtOnceAndFreesAtFrameEnd) {
     Scene scene;
     GameObject* root = scene.createObject("root");
