@@ -26,8 +26,10 @@ namespace {
 constexpr Color kFloor{0.80f, 0.80f, 0.82f, 1};
 constexpr Color kFloorDark{0.72f, 0.72f, 0.75f, 1};
 constexpr Color kPaint{0.98f, 0.97f, 0.93f, 1};
-constexpr Color kHolePaint{0.58f, 0.70f, 0.96f, 1};
-constexpr Color kHoleMark{0.10f, 0.16f, 0.34f, 1};
+// A "Hole" cell is dark, as its name says, with or without paint on it; its
+// mark stays dark once a cube's colour has taken the floor round it.
+constexpr Color kHoleFloor{0.15f, 0.16f, 0.21f, 1};
+constexpr Color kHoleMark{0.06f, 0.07f, 0.10f, 1};
 constexpr Color kWall{0.26f, 0.28f, 0.36f, 1};
 constexpr Color kCubes[] = {{0.90f, 0.22f, 0.30f, 1}, {0.16f, 0.52f, 0.92f, 1}, {0.98f, 0.70f, 0.10f, 1}};
 
@@ -101,7 +103,7 @@ bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool w
             grid.floor[static_cast<std::size_t>(z * b.width + x)] = true;
             GameObject* tile = child(scene, *floor, cellName("Floor", p), local(p));
             tiles[static_cast<std::size_t>(z * b.width + x)] = tile;
-            visual(*tile, (x + z) % 2 ? kFloorDark : kFloor, {0.96f, 0.2f, 0.96f}, {0, -0.1f, 0});
+            visual(*tile, b.hole(p) ? kHoleFloor : (x + z) % 2 ? kFloorDark : kFloor, {0.96f, 0.2f, 0.96f}, {0, -0.1f, 0});
             if (b.hole(p)) {
                 GameObject* h = child(scene, *tile, "Hole", {}, "Hole");
                 visual(*h, kHoleMark, {0.56f, 0.02f, 0.56f}, {0, 0.01f, 0});
@@ -109,7 +111,7 @@ bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool w
             }
             if (b.paint(p)) {
                 GameObject* paint = child(scene, *tile, "Paint", {}, "Die");
-                visual(*paint, b.hole(p) ? kHolePaint : kPaint, {0.8f, 0.06f, 0.8f}, {0, 0.03f, 0});
+                visual(*paint, kPaint, {0.8f, 0.06f, 0.8f}, {0, 0.03f, 0});
                 flatVolume(*paint);
             }
         }

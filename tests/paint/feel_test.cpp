@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "boards/detect.h"
+#include "runtime/visual.h"
 #include "paint_replay.h"
 #include "paint_world.h"
 
@@ -134,6 +135,21 @@ TEST(Arrows, StepTheCubesAsTheLettersDo) {
     ASSERT_EQ(w->recorder()->calls.size(), 2u);
     EXPECT_EQ(w->recorder()->calls[0].direction, kRight);
     EXPECT_EQ(w->recorder()->calls[1].direction, kForward);
+}
+
+// Hole cells read as holes: dark under their paint and without it, where
+// plain floor is light; the paint on them is the same paint as elsewhere.
+TEST(Looks, HoleCellsAreDark) {
+    auto w = world("paint:\n1Hho_\n");
+    const auto colour = [&](const std::string& path) { return w->component<Visual>(path)->color; };
+    const auto light = [](Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    for (const char* hole : {"Board/Floor/Floor 1,0", "Board/Floor/Floor 2,0"}) {
+        SCOPED_TRACE(hole);
+        EXPECT_LT(light(colour(hole)), 0.25f);
+        EXPECT_LT(light(colour(std::string(hole) + "/Hole")), 0.25f);
+    }
+    for (const char* plain : {"Board/Floor/Floor 3,0", "Board/Floor/Floor 4,0"}) EXPECT_GT(light(colour(plain)), 0.6f);
+    EXPECT_EQ(colour("Board/Floor/Floor 1,0/Paint"), colour("Board/Floor/Floor 3,0/Paint"));
 }
 
 // A finger that lands on a button belongs to it: dragged from the HUD's Menu
