@@ -11,6 +11,24 @@
 //     "children": [ ... ] }
 // Transforms are local (rotation as Euler angles in degrees). References name
 // objects by path from the scene root ("Canvas/LevelSelection/3").
+//
+// What a scene repeats is written once:
+//   { "include": "scenes/button.json", "with": { "label": "Play", "at": [0, -40] } }
+// in an "objects" or "children" array splices in the objects of that file (a
+// path inside the data folder), whose top may declare its parameters with
+// their defaults (null: the includer must give it):
+//   { "parameters": { "label": null, "font": 56 }, "objects": [ ... ] }
+// In an included file "$label" alone takes the parameter's value and kind
+// (a number stays a number); "$label" inside a longer string is written into
+// it; "$$" is a dollar sign. An included file may include others.
+//   { "repeat": 33, "each": ENTRY }                   or
+//   { "repeat": "levels/block/*.txt", "each": ENTRY }
+// in any array writes ENTRY out once for each count or each matching file
+// (sorted by name), with $n (1, 2, ...), $i (0, 1, ...), $count and, over
+// files, $file ("levels/block/01.txt"). "grid": {"x": [...], "y": [...]}
+// adds $x and $y, filling the rows of x values from the top row down.
+// An error in an included file names it and the files that included it
+// ("scenes/button.json, included from scenes/block.json: object ...").
 
 #include <filesystem>
 #include <functional>
@@ -37,6 +55,9 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
 private:
+    bool buildFrom(Scene& scene, const std::string& text, const std::string& label, const std::filesystem::path& file,
+                   std::string& error);
+
     std::filesystem::path dataDir_;
     const TypeRegistry& registry_;
     std::map<std::string, ObjectExpander, std::less<>> expanders_;
