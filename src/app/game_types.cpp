@@ -8,7 +8,9 @@
 #include "rolling/board_expander.h"
 #include "rolling/rolling_types.h"
 #include "runtime/builtin_types.h"
+#include "shell/level_expander.h"
 #include "shell/screens_extra.h"
+#include "solver.h"
 
 namespace tumble {
 
@@ -24,6 +26,12 @@ void registerAllTypes(TypeRegistry& registry) {
 void registerExpanders(JsonSceneLoader& loader) {
     loader.addExpander("board", board::expandBoard);
     loader.addExpander("paint", paint::expandBoard);
+    // The levels' par comes from the solver as they load.
+    loader.addExpander("level", shell::levelExpander([](const board::Board& b) -> std::optional<int> {
+        solver::Solution s = solver::solve(b);
+        if (!s.found) return std::nullopt;
+        return static_cast<int>(s.moves.size());
+    }));
 }
 
 }  // namespace tumble

@@ -200,7 +200,7 @@ private:
         Component* c = o.addComponent(*type);
         built_.push_back({c, where});
         for (auto& [key, value] : entry.items()) {
-            if (key == "type") continue;
+            if (key == "type" || key == kFromKey) continue;
             if (key == "enabled") {
                 if (!value.is_boolean()) where.fail("\"enabled\": expected a boolean");
                 c->setEnabled(value.get<bool>());
@@ -511,6 +511,7 @@ public:
         frames_.push_back(top);
         Context where{label, "", "", ""};
         json out = root;
+        if (out.is_object()) out.erase("//");
         if (root.is_object() && root.contains("objects") && root["objects"].is_array())
             out["objects"] = list(root["objects"], Env{}, true, "", where, 1);
         return out;
@@ -608,6 +609,7 @@ private:
         json out = json::object();
         for (auto& [k, v] : in.items()) {
             if (k == kFromKey) where.fail("the key '" + k + "' is the loader's own");
+            if (k == "//") continue;  // a comment
             bool objects = k == "children" || k == "objects";
             out[k] = value(v, env, objects, path, where, depth + 1);
         }
@@ -641,7 +643,7 @@ private:
     void include(const json& entry, const Env& env, const std::string& path, const Context& where, int depth,
                  json& out) {
         for (auto& [k, v] : entry.items())
-            if (k != "include" && k != "with") where.fail("include: unknown key '" + k + "' (it takes \"include\" and \"with\")");
+            if (k != "include" && k != "with" && k != "//") where.fail("include: unknown key '" + k + "' (it takes \"include\" and \"with\")");
         const json& name = entry["include"];
         if (!name.is_string()) where.fail("include: expected a file path such as \"scenes/button.json\", got " + describe(name));
         std::string relative = text(name.get<std::string>(), env, where).get<std::string>();
@@ -665,7 +667,7 @@ private:
         Context inner{label, "", "", ""};
         if (!root.is_object()) inner.fail("expected a JSON object with an \"objects\" array");
         for (auto& [k, v] : root.items())
-            if (k != "objects" && k != "parameters") inner.fail("unknown key '" + k + "'");
+            if (k != "objects" && k != "parameters" && k != "//") inner.fail("unknown key '" + k + "'");
         if (!root.contains("objects") || !root["objects"].is_array()) inner.fail("expected an \"objects\" array");
 
         // The file's parameters: each with its default, or null for one the includer must give.
@@ -711,7 +713,7 @@ private:
     void repeat(const json& entry, const Env& env, bool objectList, const std::string& path, const Context& where,
                 int depth, json& out) {
         for (auto& [k, v] : entry.items())
-            if (k != "repeat" && k != "each" && k != "grid")
+            if (k != "repeat" && k != "each" && k != "grid" && k != "//")
                 where.fail("repeat: unknown key '" + k + "' (it takes \"repeat\", \"each\" and \"grid\")");
         if (!entry.contains("each")) where.fail("repeat: needs \"each\", the entry to repeat");
         json spec = value(entry["repeat"], env, false, path, where, depth + 1);
@@ -748,9 +750,10 @@ private:
         }
         for (long long i = 0; i < times; ++i) {
             Env inner = env;
-            inner["n"] = i + 1;
-            inner["i"] = i;
-            inner["count"] = times;
+            // Counters are text, as names and paths need them.
+            inner["n"] = std::to_string(i + 1);
+            inner["i"] = std::to_string(i);
+            inner["count"] = std::to_string(times);
             if (!files.empty()) inner["file"] = files[static_cast<std::size_t>(i)];
             if (!xs.empty()) {
                 inner["x"] = xs[static_cast<std::size_t>(i) % xs.size()];

@@ -25,8 +25,10 @@
 //   { "repeat": "levels/block/*.txt", "each": ENTRY }
 // in any array writes ENTRY out once for each count or each matching file
 // (sorted by name), with $n (1, 2, ...), $i (0, 1, ...), $count and, over
-// files, $file ("levels/block/01.txt"). "grid": {"x": [...], "y": [...]}
-// adds $x and $y, filling the rows of x values from the top row down.
+// files, $file ("levels/block/01.txt"); these are text ("1"), as names and
+// paths need. "grid": {"x": [...], "y": [...]} adds $x and $y, the values
+// of its columns and rows, filled row by row from the first y.
+// A "//" key holds a comment, in any JSON object of a scene file.
 // An error in an included file names it and the files that included it
 // ("scenes/button.json, included from scenes/block.json: object ...").
 

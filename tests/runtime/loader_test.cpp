@@ -172,7 +172,8 @@ TEST_F(Loader, IncludesAndRepeatsWriteOutWhatTheyStandFor) {
         {"include": "scenes/part-panel.json", "with": {"title": "Menu"}},
         {"name": "Row", "children": [
             {"repeat": 3, "grid": {"x": [10, 20], "y": [5, 6]}, "each": {"name": "Cell$n",
-             "components": [{"type": "ScreenRect", "fields": {"offset": ["$x", "$y", "$i"]}}]}}]},
+             "components": [{"type": "ScreenRect", "fields": {"offset": ["$x", "$y", 0]}},
+             {"type": "Text", "fields": {"text": "$i"}}]}}]},
         {"repeat": "scenes/part-*.json", "each": {"name": "$n of $count", "components": [
             {"type": "Text", "fields": {"text": "$file"}}]}},
         {"name": "Lists", "components": [{"type": "AllKinds", "fields": {
@@ -181,9 +182,12 @@ TEST_F(Loader, IncludesAndRepeatsWriteOutWhatTheyStandFor) {
     auto* title = scene.find("Panel/Title")->getComponent<Text>();
     EXPECT_EQ(title->text, "Menu ($1)");
     EXPECT_EQ(title->fontSize, 48);  // the part's default, a number
-    const Vec3 offsets[] = {{10, 5, 0}, {20, 5, 1}, {10, 6, 2}};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(scene.find("Row/Cell" + std::to_string(i + 1))->getComponent<ScreenRect>()->offset, offsets[i]);
+    const Vec3 offsets[] = {{10, 5, 0}, {20, 5, 0}, {10, 6, 0}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* cell = scene.find("Row/Cell" + std::to_string(i + 1));
+        EXPECT_EQ(cell->getComponent<ScreenRect>()->offset, offsets[i]);
+        EXPECT_EQ(cell->getComponent<Text>()->text, std::to_string(i));
+    }
     EXPECT_EQ(scene.find("1 of 3")->getComponent<Text>()->text, "scenes/part-bad.json");
     EXPECT_EQ(scene.find("3 of 3")->getComponent<Text>()->text, "scenes/part-panel.json");
     EXPECT_EQ(scene.find("Lists")->getComponent<AllKinds>()->many,
