@@ -125,7 +125,7 @@ std::string Scene::dump(const TypeRegistry* registry) const {
             w.key(t->name).beginObject();
             for (const ClassValueInfo& v : t->classValues) {
                 w.key(v.name);
-                writeValue(w, v.get());
+                writeValue(w, v.get(*this));
             }
             w.endObject();
         }

@@ -27,6 +27,7 @@ namespace tumble {
 
 class Component;
 class GameObject;
+class Scene;
 struct TypeInfo;
 
 // A sound clip, named as the audio service knows it.
@@ -69,7 +70,7 @@ struct FieldInfo {
 
 struct ClassValueInfo {
     std::string name;
-    std::function<Value()> get;
+    std::function<Value(const Scene&)> get;  // of the scene being dumped
 };
 
 namespace detail {
@@ -215,12 +216,19 @@ struct TypeInfo::Builder {
     // A class-wide (static) value shown in the state dump.
     template <class F>
     Builder&& classValue(std::string valueName, F* variable) && {
-        info.classValues.push_back({std::move(valueName), [variable]() -> Value {
+        info.classValues.push_back({std::move(valueName), [variable](const Scene&) -> Value {
                                         if constexpr (detail::IsComponentPtr<F>::value)
                                             return static_cast<Component*>(*variable);
                                         else
                                             return *variable;
                                     }});
+        return std::move(*this);
+    }
+
+    // A value of the scene's game state (runtime/game_state.h) shown in the
+    // state dump among the type's class values, as if it were one.
+    Builder&& classValue(std::string valueName, std::function<Value(const Scene&)> get) && {
+        info.classValues.push_back({std::move(valueName), std::move(get)});
         return std::move(*this);
     }
 

@@ -236,6 +236,7 @@ void Scene::freeDestroyed() {
             for (auto& c : object->components_) {
                 c->onDestroy();
                 removePauseListeners(*c);
+                events_.forget(*c);
             }
             if (services_.tweens) services_.tweens->forget(*object);
             if (selection_ == object) selection_ = nullptr;
@@ -275,6 +276,16 @@ void Scene::unloadScene() {
     endRoutinesOfInactive();
     freeDestroyed();
     selection_ = nullptr;
+    // What the old scene said and kept goes with it.
+    events_.clear();
+    state_.clear();
+}
+
+void Scene::deliverEvents() {
+    events_.deliver([this] {
+        log("game events: more than " + std::to_string(EventBus::kMaxRound) +
+            " in one delivery (a listener that posts what it hears?); the rest are dropped");
+    });
 }
 
 bool Scene::loadNow(const std::string& sceneName, std::string& error) {
@@ -311,6 +322,7 @@ bool Scene::load(const std::string& sceneName, std::string& error) {
     sceneName_ = sceneName;
     endLoad();
     trace("scene", sceneName);
+    deliverEvents();  // what awake() said
     return true;
 }
 
@@ -419,6 +431,7 @@ void Scene::frame(float dt) {
             physics->overlaps(overlaps_);
             contacts_.afterStep(*this, overlaps_);
         }
+        deliverEvents();
         auto c = stamp();
         inFixedStep_ = false;
         fixedInput_.clearEdges();  // seen once, by this step
@@ -430,10 +443,13 @@ void Scene::frame(float dt) {
     auto t1 = stamp();
     runPendingStarts();
     runHook(updateList_, &Component::update);
+    deliverEvents();
     auto t2 = stamp();
     resumeRoutines();
+    deliverEvents();
     auto t3 = stamp();
     if (services_.tweens) services_.tweens->advance(*this, dt);
+    deliverEvents();
     auto t4 = stamp();
 
     std::erase_if(debugLines_, [this](const DebugLine& l) { return l.until < time_; });
@@ -612,6 +628,7 @@ bool Scene::press(GameObject& object) {
     if (!button->target->callOperation(button->operation))
         log("button '" + object.path() + "': no component of '" + button->target->path() + "' has operation '" +
             button->operation + "'");
+    if (!inFrame_) deliverEvents();
     return true;
 }
 

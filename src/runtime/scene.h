@@ -15,8 +15,9 @@
 //   4. routines and delayed calls that are due resume;
 //   5. tweens advance;
 //   6. destroyed objects are freed; a requested scene load happens.
-// Pending start() calls run before each of phases 2 and 3. The frame step is
-// clamped to 1/3 s.
+// Pending start() calls run before each of phases 2 and 3. Game events
+// (runtime/events.h) posted in a phase are delivered at its end: after each
+// fixed step, and after phases 3, 4 and 5. The frame step is clamped to 1/3 s.
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,8 @@
 #include <vector>
 
 #include "runtime/contacts.h"
+#include "runtime/events.h"
+#include "runtime/game_state.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"
 #include "runtime/services.h"
@@ -178,6 +181,17 @@ public:
     void invoke(Component& owner, std::string_view op, double delay);
     std::size_t runningRoutines() const;
 
+    // --- game events and state -----------------------------------------------
+    // What happened, said by one component and heard by others (runtime/events.h).
+    EventBus& events() { return events_; }
+    // Game state of the loaded scene (a new one with each load) and of the
+    // run (kept across loads); runtime/game_state.h. The const forms read the
+    // defaults until the state is first used.
+    template <class T> T& state() { return state_.get<T>(); }
+    template <class T> const T& state() const { return state_.peek<T>(); }
+    template <class T> T& session() { return session_.get<T>(); }
+    template <class T> const T& session() const { return session_.peek<T>(); }
+
     // --- contacts, presses, output ------------------------------------------
     // Calls the trigger hook on every component of self's object (enabled or not).
     void dispatchTrigger(Collider& self, Collider& other, TriggerPhase phase);
@@ -250,6 +264,7 @@ private:
     bool markDestroyed(GameObject* object);
     void freeDestroyed();
     void unloadScene();
+    void deliverEvents();
     void collect(GameObject* object, std::vector<GameObject*>& out) const;
 
     Services services_;
@@ -259,6 +274,8 @@ private:
     std::vector<Component*> pendingStart_;
     HookList updateList_, fixedList_;
     ContactTracker contacts_;
+    EventBus events_;
+    GameState state_, session_;
     std::vector<ColliderPair> overlaps_;  // reused each step
     std::uint64_t nextOrder_ = 1;
     std::vector<GameObject*> destroyed_;
