@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "classic/classic_types.h"
+#include "classic/course_expander.h"
 #include "paint/paint_expander.h"
 #include "paint/paint_types.h"
 #include "platform/grid_cubes.h"
@@ -26,6 +27,7 @@ void registerAllTypes(TypeRegistry& registry) {
 void registerExpanders(JsonSceneLoader& loader) {
     loader.addExpander("board", board::expandBoard);
     loader.addExpander("paint", paint::expandBoard);
+    loader.addExpander("course", classic::expandCourse);
     // The levels' par comes from the solver as they load.
     loader.addExpander("level", shell::levelExpander([](const board::Board& b) -> std::optional<int> {
         solver::Solution s = solver::solve(b);
