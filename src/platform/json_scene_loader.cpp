@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <type_traits>
@@ -239,7 +240,7 @@ private:
                 where.fail("\"expand\": argument '" + k + "' must be a string or a number");
         }
         std::string error;
-        if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_}, error)) where.fail(error);
+        if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_, memo_}, error)) where.fail(error);
     }
 
     // References a component cannot do without, left empty by the file (or
@@ -382,6 +383,7 @@ private:
     std::vector<std::pair<Component*, Context>> built_;
     std::vector<GameObject*> roots_;
     std::map<const GameObject*, std::string> fileOf_;  // objects from included files
+    LoadMemo memo_;
 };
 
 std::string lineColumn(const std::string& text, std::size_t byte) {
@@ -501,9 +503,25 @@ bool isVariableChar(char c, bool first) {
     return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (!first && c >= '0' && c <= '9');
 }
 
+}  // namespace
+
+// What the loader keeps of included files between loads.
+struct IncludeCache {
+    struct Entry {
+        std::filesystem::path file, real;
+        std::filesystem::file_time_type time;
+        bool parsed = false;
+        json root;
+    };
+    std::map<std::string, Entry, std::less<>> files;  // by the path the scenes give
+};
+
+namespace {
+
 class Unfold {
 public:
-    Unfold(const std::filesystem::path& dataDir, std::size_t& values) : dataDir_(dataDir), values_(values) {}
+    Unfold(const std::filesystem::path& dataDir, IncludeCache& cache, std::size_t& values)
+        : dataDir_(dataDir), values_(values), cache_(cache) {}
 
     // `root` is the top document of `label` (at `file`, if it is one).
     json run(const json& root, const std::string& label, const std::filesystem::path& file) {
@@ -619,25 +637,28 @@ private:
     json list(const json& in, const Env& env, bool objectList, const std::string& path, const Context& where,
               int depth) {
         json out = json::array();
-        for (const json& item : in) {
-            if (item.is_object() && item.contains("include")) {
-                if (!objectList)
-                    where.fail("an include belongs in an \"objects\" or a \"children\" array");
-                include(item, env, path, where, depth, out);
-            } else if (item.is_object() && item.contains("repeat")) {
-                repeat(item, env, objectList, path, where, depth, out);
-            } else {
-                Context at = where;
-                if (objectList) {
-                    std::string name = entryName(item, env);
-                    at.objectPath = path.empty() ? name : path + "/" + name;
-                }
-                json v = value(item, env, false, objectList ? at.objectPath : path, at, depth + 1);
-                if (objectList && frames_.size() > 1 && v.is_object()) v[kFromKey] = frames_.back().label;
-                out.push_back(std::move(v));
-            }
-        }
+        for (const json& entry : in) item(entry, env, objectList, path, where, depth, out);
         return out;
+    }
+
+    // One entry of an array, unfolded onto the end of `out`.
+    void item(const json& entry, const Env& env, bool objectList, const std::string& path, const Context& where,
+              int depth, json& out) {
+        if (entry.is_object() && entry.contains("include")) {
+            if (!objectList) where.fail("an include belongs in an \"objects\" or a \"children\" array");
+            include(entry, env, path, where, depth, out);
+        } else if (entry.is_object() && entry.contains("repeat")) {
+            repeat(entry, env, objectList, path, where, depth, out);
+        } else {
+            Context at = where;
+            if (objectList) {
+                std::string name = entryName(entry, env);
+                at.objectPath = path.empty() ? name : path + "/" + name;
+            }
+            json v = value(entry, env, false, objectList ? at.objectPath : path, at, depth + 1);
+            if (objectList && frames_.size() > 1 && v.is_object()) v[kFromKey] = frames_.back().label;
+            out.push_back(std::move(v));
+        }
     }
 
     void include(const json& entry, const Env& env, const std::string& path, const Context& where, int depth,
@@ -647,23 +668,18 @@ private:
         const json& name = entry["include"];
         if (!name.is_string()) where.fail("include: expected a file path such as \"scenes/button.json\", got " + describe(name));
         std::string relative = text(name.get<std::string>(), env, where).get<std::string>();
-        std::filesystem::path file;
-        std::string error;
-        if (!dataFile(dataDir_, relative, file, error)) where.fail("include: " + error);
         if (static_cast<int>(frames_.size()) > kMaxIncludeDepth)
             where.fail("include '" + relative + "': includes nest deeper than " + std::to_string(kMaxIncludeDepth));
-        std::filesystem::path real = canonical(file);
+        std::string label = relative + ", included from " + frames_.back().label;
+        const IncludeCache::Entry& included = read(relative, label, where);
+        const std::filesystem::path& real = included.real;
         for (const Frame& f : frames_)
             if (!f.canonical.empty() && f.canonical == real) {
                 std::string chain;
                 for (const Frame& g : frames_) chain += (chain.empty() ? "" : " -> ") + labelOf(g);
                 where.fail("include cycle: " + chain + " -> " + relative);
             }
-        std::string textOfFile;
-        if (!readFile(file, textOfFile, error)) where.fail("include '" + relative + "': cannot be read");
-        std::string label = relative + ", included from " + frames_.back().label;
-        json root;
-        if (!parse(textOfFile, label, root, error)) throw LoadError{error};
+        const json& root = included.root;
         Context inner{label, "", "", ""};
         if (!root.is_object()) inner.fail("expected a JSON object with an \"objects\" array");
         for (auto& [k, v] : root.items())
@@ -702,6 +718,39 @@ private:
         json objects = list(root["objects"], params, true, path, inner, depth + 1);
         frames_.pop_back();
         for (json& o : objects) out.push_back(std::move(o));
+    }
+
+    // An included file, resolved and read once a run, and read again when
+    // it has changed since (looked at once a load).
+    const IncludeCache::Entry& read(const std::string& relative, const std::string& label, const Context& where) {
+        auto it = cache_.files.find(relative);
+        if (it == cache_.files.end()) {
+            IncludeCache::Entry e;
+            std::string error;
+            if (!dataFile(dataDir_, relative, e.file, error)) where.fail("include: " + error);
+            e.real = canonical(e.file);
+            it = cache_.files.emplace(relative, std::move(e)).first;
+        }
+        IncludeCache::Entry& e = it->second;
+        if (checked_.insert(relative).second) {
+            std::error_code ec;
+            auto time = std::filesystem::last_write_time(e.file, ec);
+            if (ec) {
+                e.parsed = false;
+                where.fail("include '" + relative + "': cannot be read");
+            }
+            if (!e.parsed || time != e.time) {
+                e.parsed = false;
+                std::string text, error;
+                if (!readFile(e.file, text, error)) where.fail("include '" + relative + "': cannot be read");
+                json root;
+                if (!parse(text, label, root, error)) throw LoadError{error};
+                e.root = std::move(root);
+                e.time = time;
+                e.parsed = true;
+            }
+        }
+        return e;
     }
 
     static std::string labelOf(const Frame& f) {
@@ -759,13 +808,15 @@ private:
                 inner["x"] = xs[static_cast<std::size_t>(i) % xs.size()];
                 inner["y"] = ys[static_cast<std::size_t>(i) / xs.size()];
             }
-            json one = list(json::array({entry["each"]}), inner, objectList, path, where, depth);
-            for (json& o : one) out.push_back(std::move(o));
+            item(entry["each"], inner, objectList, path, where, depth, out);
         }
     }
 
-    // The files of a data folder whose names match a pattern with '*', by name.
-    std::vector<std::string> matching(const std::string& pattern, const Context& where) {
+    // The files of a data folder whose names match a pattern with '*', by
+    // name; a folder is read once a load, however many repeats go over it.
+    const std::vector<std::string>& matching(const std::string& pattern, const Context& where) {
+        auto known = matches_.find(pattern);
+        if (known != matches_.end()) return known->second;
         auto slash = pattern.rfind('/');
         std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash);
         std::string name = pattern.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -791,18 +842,21 @@ private:
         if (names.size() > static_cast<std::size_t>(kMaxRepeat))
             where.fail("repeat: more than " + std::to_string(kMaxRepeat) + " files match '" + pattern + "'");
         for (std::string& f : names) f = folder.empty() ? f : folder + "/" + f;
-        return names;
+        return matches_.emplace(pattern, std::move(names)).first->second;
     }
 
     const std::filesystem::path& dataDir_;
     std::size_t& values_;
     std::vector<Frame> frames_;
+    IncludeCache& cache_;
+    std::set<std::string, std::less<>> checked_;  // included files looked at in this load
+    std::map<std::string, std::vector<std::string>, std::less<>> matches_;
 };
 
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(std::filesystem::path dataDir, const TypeRegistry& registry)
-    : dataDir_(std::move(dataDir)), registry_(registry) {}
+    : dataDir_(std::move(dataDir)), registry_(registry), includes_(std::make_shared<IncludeCache>()) {}
 
 void JsonSceneLoader::addExpander(std::string kind, ObjectExpander expander) {
     expanders_[std::move(kind)] = std::move(expander);
@@ -831,7 +885,7 @@ bool JsonSceneLoader::buildFrom(Scene& scene, const std::string& text, const std
     if (!parse(text, label, root, error)) return false;
     try {
         std::size_t values = 0;
-        root = Unfold(dataDir_, values).run(root, label, file);
+        root = Unfold(dataDir_, *includes_, values).run(root, label, file);
         Builder(scene, registry_, dataDir_, expanders_, label).run(root);
         return true;
     } catch (const LoadError& e) {

@@ -35,12 +35,15 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "runtime/expander.h"
 #include "runtime/scene.h"
 
 namespace tumble {
+
+struct IncludeCache;
 
 class JsonSceneLoader : public SceneBuilder {
 public:
@@ -63,6 +66,7 @@ private:
     std::filesystem::path dataDir_;
     const TypeRegistry& registry_;
     std::map<std::string, ObjectExpander, std::less<>> expanders_;
+    std::shared_ptr<IncludeCache> includes_;  // the parts scenes include, kept between loads
 };
 
 // The games of scenes/games.json, for switching between them during a run.

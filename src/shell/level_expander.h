@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "runtime/expander.h"
 
@@ -19,6 +21,14 @@ namespace tumble::shell {
 
 // The moves of a board's shortest solution; nullopt for a board without one.
 using ParOf = std::function<std::optional<int>(const board::Board&)>;
+
+// Solving every board as the block scene loads would take longer than the
+// rest of the load, so a folder's par.cache keeps each board's par beside a
+// hash of the board file, one "FILE PAR HASH" line a board (tests/shell
+// holds it to the solver). A board the cache lacks, or whose file no longer
+// has the hash, is solved as it loads instead.
+constexpr const char* kParCache = "par.cache";
+std::string boardHash(std::string_view text);  // 16 hex digits
 
 ObjectExpander levelExpander(ParOf par);
 
