@@ -523,16 +523,14 @@ public:
     Unfold(const std::filesystem::path& dataDir, IncludeCache& cache, std::size_t& values)
         : dataDir_(dataDir), values_(values), cache_(cache) {}
 
-    // `root` is the top document of `label` (at `file`, if it is one).
-    json run(const json& root, const std::string& label, const std::filesystem::path& file) {
-        Frame top{label, file.empty() ? std::filesystem::path() : canonical(file), {}};
-        frames_.push_back(top);
+    // Unfolds `root`, the top document of `label` (at `file`, if it is one), in place.
+    void run(json& root, const std::string& label, const std::filesystem::path& file) {
+        frames_.push_back(Frame{label, {}, {}});
+        rootFile_ = file;
         Context where{label, "", "", ""};
-        json out = root;
-        if (out.is_object()) out.erase("//");
-        if (root.is_object() && root.contains("objects") && root["objects"].is_array())
-            out["objects"] = list(root["objects"], Env{}, true, "", where, 1);
-        return out;
+        if (!root.is_object()) return;
+        root.erase("//");
+        if (root.contains("objects") && root["objects"].is_array()) unfoldList(root["objects"], Env{}, true, "", where, 1);
     }
 
 private:
@@ -617,48 +615,76 @@ private:
 
     json value(const json& in, const Env& env, bool objectList, const std::string& path, const Context& where,
                int depth) {
+        json v = in;
+        unfold(v, env, objectList, path, where, depth);
+        return v;
+    }
+
+    // Unfolds `v` in place: only what holds an include, a repeat, a
+    // parameter or a comment changes, so plain entries are never copied.
+    void unfold(json& v, const Env& env, bool objectList, const std::string& path, const Context& where, int depth) {
         count(where);
         if (depth > kMaxNesting)
             where.fail("nested deeper than " + std::to_string(kMaxNesting) +
                        " levels of arrays and objects once its includes and repeats are unfolded");
-        if (in.is_string()) return text(in.get_ref<const std::string&>(), env, where);
-        if (in.is_array()) return list(in, env, objectList, path, where, depth);
-        if (!in.is_object()) return in;
-        json out = json::object();
-        for (auto& [k, v] : in.items()) {
-            if (k == kFromKey) where.fail("the key '" + k + "' is the loader's own");
-            if (k == "//") continue;  // a comment
-            bool objects = k == "children" || k == "objects";
-            out[k] = value(v, env, objects, path, where, depth + 1);
+        if (v.is_string()) {
+            const std::string& s = v.get_ref<const std::string&>();
+            if (s.find('$') != std::string::npos) v = text(s, env, where);
+        } else if (v.is_array()) {
+            unfoldList(v, env, objectList, path, where, depth);
+        } else if (v.is_object()) {
+            bool comment = false;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == kFromKey) where.fail("the key '" + k + "' is the loader's own");
+                if (k == "//") {
+                    comment = true;
+                    continue;
+                }
+                unfold(it.value(), env, k == "children" || k == "objects", path, where, depth + 1);
+            }
+            if (comment) v.erase("//");
         }
-        return out;
     }
 
-    json list(const json& in, const Env& env, bool objectList, const std::string& path, const Context& where,
-              int depth) {
+    void unfoldList(json& list, const Env& env, bool objectList, const std::string& path, const Context& where,
+                    int depth) {
+        auto special = [](const json& e) { return e.is_object() && (e.contains("include") || e.contains("repeat")); };
+        if (std::none_of(list.begin(), list.end(), special)) {
+            for (json& e : list) entry(e, env, objectList, path, where, depth);
+            return;
+        }
         json out = json::array();
-        for (const json& entry : in) item(entry, env, objectList, path, where, depth, out);
-        return out;
+        for (json& e : list) item(e, env, objectList, path, where, depth, out);
+        list = std::move(out);
     }
 
     // One entry of an array, unfolded onto the end of `out`.
-    void item(const json& entry, const Env& env, bool objectList, const std::string& path, const Context& where,
-              int depth, json& out) {
-        if (entry.is_object() && entry.contains("include")) {
+    void item(json& e, const Env& env, bool objectList, const std::string& path, const Context& where, int depth,
+              json& out) {
+        if (e.is_object() && e.contains("include")) {
             if (!objectList) where.fail("an include belongs in an \"objects\" or a \"children\" array");
-            include(entry, env, path, where, depth, out);
-        } else if (entry.is_object() && entry.contains("repeat")) {
-            repeat(entry, env, objectList, path, where, depth, out);
+            include(e, env, path, where, depth, out);
+        } else if (e.is_object() && e.contains("repeat")) {
+            repeat(e, env, objectList, path, where, depth, out);
         } else {
-            Context at = where;
-            if (objectList) {
-                std::string name = entryName(entry, env);
-                at.objectPath = path.empty() ? name : path + "/" + name;
-            }
-            json v = value(entry, env, false, objectList ? at.objectPath : path, at, depth + 1);
-            if (objectList && frames_.size() > 1 && v.is_object()) v[kFromKey] = frames_.back().label;
-            out.push_back(std::move(v));
+            entry(e, env, objectList, path, where, depth);
+            out.push_back(std::move(e));
         }
+    }
+
+    // A plain entry, unfolded in place; an object entry from an included
+    // file keeps which file that is.
+    void entry(json& e, const Env& env, bool objectList, const std::string& path, const Context& where, int depth) {
+        if (!objectList) {
+            unfold(e, env, false, path, where, depth + 1);
+            return;
+        }
+        Context at = where;
+        std::string name = entryName(e, env);
+        at.objectPath = path.empty() ? name : path + "/" + name;
+        unfold(e, env, false, at.objectPath, at, depth + 1);
+        if (frames_.size() > 1 && e.is_object()) e[kFromKey] = frames_.back().label;
     }
 
     void include(const json& entry, const Env& env, const std::string& path, const Context& where, int depth,
@@ -673,6 +699,8 @@ private:
         std::string label = relative + ", included from " + frames_.back().label;
         const IncludeCache::Entry& included = read(relative, label, where);
         const std::filesystem::path& real = included.real;
+        // The top file's own place is looked up only once it includes anything.
+        if (!rootFile_.empty() && frames_.front().canonical.empty()) frames_.front().canonical = canonical(rootFile_);
         for (const Frame& f : frames_)
             if (!f.canonical.empty() && f.canonical == real) {
                 std::string chain;
@@ -715,7 +743,8 @@ private:
             if (v.is_null()) where.fail("include '" + relative + "': needs parameter '" + k + "'");
 
         frames_.push_back(Frame{label, real, {}});
-        json objects = list(root["objects"], params, true, path, inner, depth + 1);
+        json objects = root["objects"];
+        unfoldList(objects, params, true, path, inner, depth + 1);
         frames_.pop_back();
         for (json& o : objects) out.push_back(std::move(o));
     }
@@ -808,7 +837,8 @@ private:
                 inner["x"] = xs[static_cast<std::size_t>(i) % xs.size()];
                 inner["y"] = ys[static_cast<std::size_t>(i) / xs.size()];
             }
-            item(entry["each"], inner, objectList, path, where, depth, out);
+            json one = entry["each"];
+            item(one, inner, objectList, path, where, depth, out);
         }
     }
 
@@ -849,6 +879,7 @@ private:
     std::size_t& values_;
     std::vector<Frame> frames_;
     IncludeCache& cache_;
+    std::filesystem::path rootFile_;
     std::set<std::string, std::less<>> checked_;  // included files looked at in this load
     std::map<std::string, std::vector<std::string>, std::less<>> matches_;
 };
@@ -885,7 +916,7 @@ bool JsonSceneLoader::buildFrom(Scene& scene, const std::string& text, const std
     if (!parse(text, label, root, error)) return false;
     try {
         std::size_t values = 0;
-        root = Unfold(dataDir_, *includes_, values).run(root, label, file);
+        Unfold(dataDir_, *includes_, values).run(root, label, file);
         Builder(scene, registry_, dataDir_, expanders_, label).run(root);
         return true;
     } catch (const LoadError& e) {
