@@ -9,7 +9,7 @@
 #include "rolling/board_expander.h"
 #include "rolling/rolling_types.h"
 #include "runtime/builtin_types.h"
-#include "shell/level_expander.h"
+#include "app/level_expander.h"
 #include "shell/screens_extra.h"
 #include "solver.h"
 
@@ -29,7 +29,7 @@ void registerExpanders(JsonSceneLoader& loader) {
     loader.addExpander("paint", paint::expandBoard);
     loader.addExpander("course", classic::expandCourse);
     // The levels' par comes from the solver as they load.
-    loader.addExpander("level", shell::levelExpander([](const board::Board& b) -> std::optional<int> {
+    loader.addExpander("level", levelExpander([](const board::Board& b) -> std::optional<int> {
         solver::Solution s = solver::solve(b);
         if (!s.found) return std::nullopt;
         return static_cast<int>(s.moves.size());

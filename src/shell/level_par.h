@@ -1,6 +1,6 @@
 #pragma once
 // What the player features know of one board, which the level expander
-// (shell/level_expander.h) reads as the level loads: its par (the solver's
+// (app/level_expander.h) reads as the level loads: its par (the solver's
 // shortest solution), the board's `# teaches:` line and whether it brings a
 // kind of tile the boards before it lack. It sits on the level object beside
 // its Level.

@@ -14,7 +14,7 @@
 #include "platform/json_scene_loader.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
-#include "shell/level_expander.h"
+#include "app/level_expander.h"
 #include "shell/level_par.h"
 #include "solver.h"
 #include "support/temp_path.h"
@@ -35,7 +35,7 @@ std::string fileText(const std::filesystem::path& file) {
 TEST(ParCache, HoldsEveryBoardWithTheSolversPar) {
     const auto folder = kRoot / "levels" / "block";
     std::map<std::string, std::string> cached;
-    std::istringstream lines(fileText(folder / shell::kParCache));
+    std::istringstream lines(fileText(folder / kParCache));
     for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line[0] != '#') cached[line.substr(0, line.find(' '))] = line;
     std::string expected;
@@ -47,12 +47,12 @@ TEST(ParCache, HoldsEveryBoardWithTheSolversPar) {
         solver::Solution s = solver::solve(b);
         ASSERT_TRUE(s.found) << file;
         std::string name = file.filename().string();
-        std::string line = name + " " + std::to_string(s.moves.size()) + " " + shell::boardHash(fileText(file));
+        std::string line = name + " " + std::to_string(s.moves.size()) + " " + boardHash(fileText(file));
         expected += line + "\n";
         same = same && cached[name] == line;
         cached.erase(name);
     }
-    EXPECT_TRUE(same && cached.empty()) << "levels/block/" << shell::kParCache
+    EXPECT_TRUE(same && cached.empty()) << "levels/block/" << kParCache
                                         << " is out of date; below its comment it should read:\n"
                                         << expected;
 }
@@ -66,9 +66,9 @@ TEST(ParCache, ALevelTakesTheCachedParOnlyForTheBoardItWasSolvedFrom) {
         int par;
         std::string error;
     } cases[] = {
-        {"the board as cached", "# a comment\n01.txt 99 " + shell::boardHash(board) + "\n", 99, ""},
-        {"the board changed since", "01.txt 99 " + shell::boardHash(board + "\n") + "\n", solved, ""},
-        {"a board the cache lacks", "02.txt 99 " + shell::boardHash(board) + "\n", solved, ""},
+        {"the board as cached", "# a comment\n01.txt 99 " + boardHash(board) + "\n", 99, ""},
+        {"the board changed since", "01.txt 99 " + boardHash(board + "\n") + "\n", solved, ""},
+        {"a board the cache lacks", "02.txt 99 " + boardHash(board) + "\n", solved, ""},
         {"no cache", "", solved, ""},
         {"a bad line", "01.txt ninety-nine\n", 0,
          "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH"},
@@ -80,7 +80,7 @@ TEST(ParCache, ALevelTakesTheCachedParOnlyForTheBoardItWasSolvedFrom) {
         testsupport::TempDir data("tumble-par");
         std::filesystem::create_directories(data.path() / "levels" / "b");
         std::ofstream(data.path() / "levels" / "b" / "01.txt") << board;
-        if (!c.cache.empty()) std::ofstream(data.path() / "levels" / "b" / shell::kParCache) << c.cache;
+        if (!c.cache.empty()) std::ofstream(data.path() / "levels" / "b" / kParCache) << c.cache;
         JsonSceneLoader loader(data.path(), registry);
         registerExpanders(loader);
         Scene scene;

@@ -1,4 +1,4 @@
-#include "shell/level_expander.h"
+#include "app/level_expander.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,7 @@
 #include "runtime/game_object.h"
 #include "shell/level_par.h"
 
-namespace tumble::shell {
+namespace tumble {
 
 namespace {
 
@@ -174,4 +174,4 @@ ObjectExpander levelExpander(ParOf parOf) {
     };
 }
 
-}  // namespace tumble::shell
+}  // namespace tumble

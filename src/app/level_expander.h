@@ -17,7 +17,7 @@ namespace tumble::board {
 struct Board;
 }
 
-namespace tumble::shell {
+namespace tumble {
 
 // The moves of a board's shortest solution; nullopt for a board without one.
 using ParOf = std::function<std::optional<int>(const board::Board&)>;
@@ -32,4 +32,4 @@ std::string boardHash(std::string_view text);  // 16 hex digits
 
 ObjectExpander levelExpander(ParOf par);
 
-}  // namespace tumble::shell
+}  // namespace tumble
