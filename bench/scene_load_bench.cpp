@@ -2,10 +2,12 @@
 // from their boards, each with its par), a paint level and the classic
 // scene (its six courses laid from their lines), from the repository's data
 // folder into the one test world, through the real loader and expanders.
-// Run from the repository's top folder or a folder below it.
+// Run from the repository's top folder or a folder below it, or name the
+// data folder in TUMBLE_DATA (to time two trees' scenes against each other).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@ using namespace tumble;
 namespace {
 
 std::filesystem::path dataDir() {
+    if (const char* given = std::getenv("TUMBLE_DATA")) return given;
     for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
         if (std::filesystem::is_regular_file(dir / "scenes" / "games.json")) return dir;
         if (dir == dir.parent_path()) break;
