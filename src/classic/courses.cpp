@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -16,48 +15,22 @@ struct Pose {
     double x0 = -0.5, x1 = 0.5, z0 = -0.5, z1 = 0.5, height = 2;
 };
 
-// The controller's running pivot coordinates, parity counts and last
-// vertical direction (PlayerMovement), replayed drag by drag.
-struct Pivots {
-    double right = -0.5, left = 0.5, forward = -0.5, backward = 0.5;
-    int countRight = 0, countLeft = 0, countForward = 0, countBackward = 0;
-    int swipedForward = 0;
-
-    double step(char d) {
-        int& count = d == 'R' ? countRight : d == 'L' ? countLeft : d == 'F' ? countForward : countBackward;
-        double by = count == 1 ? 2 : 1;
-        count = count == 1 ? 0 : 1;
-        switch (d) {
-            case 'R': return right += by;
-            case 'L': return left -= by;
-            case 'F':
-                forward = swipedForward == 2 ? backward : forward + by;
-                swipedForward = 1;
-                return forward;
-            default:
-                backward = swipedForward == 1 ? forward : backward - by;
-                swipedForward = 2;
-                return backward;
-        }
-    }
-};
-
-// The pose after a roll, and the edge it turns about.
-double roll(Pose& p, char d) {
+// The pose after a roll over the block's own bottom edge on that side.
+void roll(Pose& p, char d) {
     Pose was = p;
     switch (d) {
         case 'R':
             p = {was.x1, was.x1 + was.height, was.z0, was.z1, was.x1 - was.x0};
-            return was.x1;
+            return;
         case 'L':
             p = {was.x0 - was.height, was.x0, was.z0, was.z1, was.x1 - was.x0};
-            return was.x0;
+            return;
         case 'F':
             p = {was.x0, was.x1, was.z1, was.z1 + was.height, was.z1 - was.z0};
-            return was.z1;
+            return;
         default:
             p = {was.x0, was.x1, was.z0 - was.height, was.z0, was.z1 - was.z0};
-            return was.z0;
+            return;
     }
 }
 
@@ -67,12 +40,6 @@ void cover(const Pose& p, std::vector<CourseCell>& path) {
             CourseCell c{static_cast<int>(x), static_cast<int>(z)};
             if (std::find(path.begin(), path.end(), c) == path.end()) path.push_back(c);
         }
-}
-
-std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
 }
 
 bool integer(std::string_view s, int& out) {
@@ -120,20 +87,12 @@ bool parseLine(const std::vector<std::string>& words, int expected, Course& cour
         }
         (key == "extra" ? course.extra : course.bridge).push_back(c);
     }
-    // The drags, replayed with the controller's rules.
-    Pivots pivots;
+    // The drags, rolled one after another from the start.
     Pose pose;
     std::vector<CourseCell> path;
     cover(pose, path);
-    for (std::size_t i = 0; i < course.drags.size(); ++i) {
-        char d = course.drags[i];
-        double at = pivots.step(d);
-        double edge = roll(pose, d);
-        if (at != edge) {
-            fault = "drag " + std::to_string(i + 1) + " (" + d + ") turns about " + number(at) +
-                    ", not the block's edge " + number(edge);
-            return false;
-        }
+    for (char d : course.drags) {
+        roll(pose, d);
         cover(pose, path);
     }
     if (pose.height != 2) {

@@ -10,12 +10,9 @@
 // (-x), F forward (+z), B backward (-z). The tiles are the cells the block
 // covers on the way, plus the extra cells; the last cell is the end marker.
 // Bridge cells are drawn as planks, with a ray probe under the first one.
-//
-// The pivot controller places its pivots from running counts of the drags,
-// not from where the block is, so the reader replays each line's drags with
-// the controller's rules and refuses a line whose drags the counts do not
-// fit (a drag that would turn the block about the wrong edge), as it
-// refuses anything else it cannot read: one message naming file and line.
+// Each drag tips the block over its own bottom edge on that side, as the
+// controller does. The reader refuses a line it cannot read, or whose drags
+// leave the block lying at the end, with one message naming file and line.
 
 #include <filesystem>
 #include <string>

@@ -26,6 +26,14 @@ TEST(Courses, ALineLaysTheCellsItsDragsCoverThenItsExtras) {
     EXPECT_EQ(courses[1].bridge, (std::vector<CourseCell>{{1, 3}}));
 }
 
+TEST(Courses, ADragBackRollsOverTheEdgeItCameBy) {
+    std::vector<Course> courses;
+    std::string error;
+    ASSERT_TRUE(parseCourses("1 RLRR\n", "levels/c.txt", courses, error)) << error;
+    EXPECT_EQ(courses[0].tiles, (std::vector<CourseCell>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(courses[0].end, (CourseCell{3, 0}));
+}
+
 TEST(Courses, EachBadLineGivesOneMessageNamingFileAndLine) {
     const struct {
         std::string text, message;
@@ -41,7 +49,6 @@ TEST(Courses, EachBadLineGivesOneMessageNamingFileAndLine) {
         {"1 RRRR extra=5000,0\n", "levels/c.txt:1: 'extra=5000,0': expected extra=X,Z with whole numbers"},
         {"1 RRRR wall=1,2\n", "levels/c.txt:1: unknown word 'wall=1,2' (expected extra=X,Z or bridge=X,Z)"},
         {"1 RRRR extra\n", "levels/c.txt:1: unknown word 'extra' (expected extra=X,Z or bridge=X,Z)"},
-        {"1 RL\n", "levels/c.txt:1: drag 2 (L) turns about -0.5, not the block's edge 0.5"},
         {"1 RRR\n", "levels/c.txt:1: the course must end with the block upright on one cell"},
         {std::string("1 RR\0RR\n", 8), "levels/c.txt:1: a NUL byte"},
         {"1 RRRR\n2 FF\x01\n", "levels/c.txt:2: a control character"},
