@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "classic/classic_types.h"
+#include "classic/course_expander.h"
 #include "paint/paint_expander.h"
 #include "paint/paint_types.h"
 #include "platform/grid_cubes.h"
@@ -8,7 +9,9 @@
 #include "rolling/board_expander.h"
 #include "rolling/rolling_types.h"
 #include "runtime/builtin_types.h"
+#include "app/level_expander.h"
 #include "shell/screens_extra.h"
+#include "solver.h"
 
 namespace tumble {
 
@@ -24,6 +27,13 @@ void registerAllTypes(TypeRegistry& registry) {
 void registerExpanders(JsonSceneLoader& loader) {
     loader.addExpander("board", board::expandBoard);
     loader.addExpander("paint", paint::expandBoard);
+    loader.addExpander("course", classic::expandCourse);
+    // The levels' par comes from the solver as they load.
+    loader.addExpander("level", levelExpander([](const board::Board& b) -> std::optional<int> {
+        solver::Solution s = solver::solve(b);
+        if (!s.found) return std::nullopt;
+        return static_cast<int>(s.moves.size());
+    }));
 }
 
 }  // namespace tumble

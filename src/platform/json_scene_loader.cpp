@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <type_traits>
@@ -28,6 +29,10 @@ using nlohmann::json;
 // the state dump and freeing walk what a file nests; the limit keeps a file
 // from driving them off the stack.
 constexpr int kMaxNesting = 100;
+
+// The key under which an unfolded object entry keeps the file it came from
+// (see Unfold below).
+constexpr const char* kFromKey = "$from";
 
 // Thrown inside the loader only; build() turns it into its error message.
 struct LoadError {
@@ -137,15 +142,16 @@ public:
             if (k != "objects") where.fail("unknown key '" + k + "'");
         if (!root.contains("objects") || !root["objects"].is_array())
             where.fail("expected an \"objects\" array");
-        for (const json& entry : root["objects"]) object(entry, nullptr, "");
+        for (const json& entry : root["objects"]) object(entry, nullptr, "", file_);
         for (PendingRef& ref : refs_) resolve(ref);
-        for (GameObject* top : roots_) checkRequired(*top, top->name());
+        for (GameObject* top : roots_) checkRequired(*top, top->name(), file_);
         for (const auto& [c, at] : built_) checkOperations(*c, at);
     }
 
 private:
-    void object(const json& entry, GameObject* parent, const std::string& parentPath) {
-        Context where{file_, parentPath.empty() ? "(unnamed)" : parentPath + "/(unnamed)", "", ""};
+    void object(const json& entry, GameObject* parent, const std::string& parentPath, std::string file) {
+        if (entry.is_object() && entry.contains(kFromKey)) file = entry[kFromKey].get<std::string>();
+        Context where{file, parentPath.empty() ? "(unnamed)" : parentPath + "/(unnamed)", "", ""};
         if (!entry.is_object()) where.fail("expected an object entry, got " + describe(entry));
         if (!entry.contains("name") || !entry["name"].is_string()) where.fail("missing \"name\" string");
         std::string name = entry["name"].get<std::string>();
@@ -153,8 +159,10 @@ private:
 
         GameObject* o = scene_.createObject(name, parent);
         if (!parent) roots_.push_back(o);
+        if (file != file_) fileOf_[o] = file;
         for (auto& [key, value] : entry.items()) {
-            if (key == "name" || key == "children" || key == "components" || key == "expand") continue;
+            if (key == "name" || key == "children" || key == "components" || key == "expand" || key == kFromKey)
+                continue;
             if (key == "tag") {
                 if (!value.is_string()) where.fail("\"tag\": expected a string");
                 o->setTag(value.get<std::string>());
@@ -180,7 +188,7 @@ private:
         if (entry.contains("children")) {
             const json& list = entry["children"];
             if (!list.is_array()) where.fail("\"children\": expected an array");
-            for (const json& child : list) object(child, o, where.objectPath);
+            for (const json& child : list) object(child, o, where.objectPath, file);
         }
     }
 
@@ -194,7 +202,7 @@ private:
         Component* c = o.addComponent(*type);
         built_.push_back({c, where});
         for (auto& [key, value] : entry.items()) {
-            if (key == "type") continue;
+            if (key == "type" || key == kFromKey) continue;
             if (key == "enabled") {
                 if (!value.is_boolean()) where.fail("\"enabled\": expected a boolean");
                 c->setEnabled(value.get<bool>());
@@ -233,7 +241,7 @@ private:
                 where.fail("\"expand\": argument '" + k + "' must be a string or a number");
         }
         std::string error;
-        if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_}, error)) where.fail(error);
+        if (!it->second(ExpandContext{scene_, o, args, dataDir_, registry_, memo_}, error)) where.fail(error);
     }
 
     // References a component cannot do without, left empty by the file (or
@@ -245,10 +253,11 @@ private:
         return list.empty() || std::find(list.begin(), list.end(), nullptr) != list.end();
     }
 
-    void checkRequired(GameObject& o, const std::string& path) {
+    void checkRequired(GameObject& o, const std::string& path, std::string file) {
+        if (auto it = fileOf_.find(&o); it != fileOf_.end()) file = it->second;
         for (auto& c : o.components())
             for (const FieldInfo& f : c->type().fields) {
-                if (f.minimum) checkMinimum(*c, f, path);
+                if (f.minimum) checkMinimum(*c, f, path, file);
                 if (!f.required) continue;
                 Value v = f.get(*c);
                 bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
@@ -258,14 +267,14 @@ private:
                 if (empty) {
                     bool list = f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList;
                     std::string with = f.refType ? " with a " + f.refType->name + " component" : "";
-                    Context{file_, path, c->type().name, f.name}.fail(
+                    Context{file, path, c->type().name, f.name}.fail(
                         list ? "must list at least one object" + with + ", and no null" : "must name an object" + with);
                 }
             }
-        for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name());
+        for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name(), file);
     }
 
-    void checkMinimum(const Component& c, const FieldInfo& f, const std::string& path) {
+    void checkMinimum(const Component& c, const FieldInfo& f, const std::string& path, const std::string& file) {
         Value v = f.get(c);
         double value = 0;
         if (auto* i = std::get_if<int>(&v)) value = *i;
@@ -274,7 +283,7 @@ private:
         if (value >= *f.minimum) return;
         char text[96];
         std::snprintf(text, sizeof text, "must be at least %g, got %g", *f.minimum, value);
-        Context{file_, path, c.type().name, f.name}.fail(text);
+        Context{file, path, c.type().name, f.name}.fail(text);
     }
 
     GameObject* target(const json& j, const Context& where) {
@@ -374,6 +383,8 @@ private:
     std::vector<PendingRef> refs_;
     std::vector<std::pair<Component*, Context>> built_;
     std::vector<GameObject*> roots_;
+    std::map<const GameObject*, std::string> fileOf_;  // objects from included files
+    LoadMemo memo_;
 };
 
 std::string lineColumn(const std::string& text, std::size_t byte) {
@@ -467,10 +478,412 @@ bool parse(const std::string& text, const std::string& label, json& out, std::st
     return true;
 }
 
+
+// --- includes, repeats and parameters ----------------------------------------
+//
+// Before anything is built the document is unfolded into plain entries:
+// includes are read and spliced in, repeats written out and parameters
+// substituted. Each object entry that came from another file carries that
+// file's label under kFromKey, so the builder's messages name it and the
+// chain of files that included it.
+
+constexpr int kMaxIncludeDepth = 16;
+constexpr int kMaxRepeat = 10000;
+// What one scene may unfold to, in JSON values: a few files that include
+// each other several times over must not eat the memory.
+constexpr std::size_t kMaxValues = 500000;
+
+using Env = std::map<std::string, json, std::less<>>;
+
+bool isVariableChar(char c, bool first) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (!first && c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+// What the loader keeps of included files between loads.
+struct IncludeCache {
+    struct Entry {
+        std::filesystem::path file, real;
+        std::filesystem::file_time_type time;
+        bool parsed = false;
+        json root;
+    };
+    std::map<std::string, Entry, std::less<>> files;  // by the path the scenes give
+};
+
+namespace {
+
+class Unfold {
+public:
+    Unfold(const std::filesystem::path& dataDir, IncludeCache& cache, std::size_t& values)
+        : dataDir_(dataDir), values_(values), cache_(cache) {}
+
+    // Unfolds `root`, the top document of `label` (at `file`, if it is one), in place.
+    void run(json& root, const std::string& label, const std::filesystem::path& file) {
+        frames_.push_back(Frame{label, {}, {}});
+        rootFile_ = file;
+        Context where{label, "", "", ""};
+        if (!root.is_object()) return;
+        root.erase("//");
+        if (root.contains("objects") && root["objects"].is_array()) unfoldList(root["objects"], Env{}, true, "", where, 1);
+    }
+
+private:
+    struct Frame {
+        std::string label;              // as errors name it, with the chain
+        std::filesystem::path canonical;
+        Env defaults;
+    };
+
+    static std::filesystem::path canonical(const std::filesystem::path& file) {
+        std::error_code ec;
+        auto c = std::filesystem::weakly_canonical(file, ec);
+        return ec ? file : c;
+    }
+
+    void count(const Context& where) {
+        if (++values_ > kMaxValues)
+            where.fail("unfolds to more than " + std::to_string(kMaxValues) +
+                       " values through its includes and repeats");
+    }
+
+    // Substitutes $name in a string: a string that is one parameter alone
+    // takes the parameter's value and kind; elsewhere the value is written
+    // into the text. $$ is a dollar sign.
+    json text(const std::string& s, const Env& env, const Context& where) {
+        if (s.find('$') == std::string::npos) return s;
+        if (s.size() > 1 && s[0] == '$' && isVariableChar(s[1], true)) {
+            std::size_t end = 1;
+            while (end < s.size() && isVariableChar(s[end], false)) ++end;
+            if (end == s.size()) return lookup(s.substr(1), env, where);
+        }
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] != '$') {
+                out += s[i];
+                continue;
+            }
+            if (i + 1 < s.size() && s[i + 1] == '$') {
+                out += '$';
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < s.size() && isVariableChar(s[end], end == i + 1)) ++end;
+            if (end == i + 1) where.fail("'$' in \"" + s + "\" starts no parameter name (write $$ for a dollar sign)");
+            json v = lookup(s.substr(i + 1, end - i - 1), env, where);
+            out += v.is_string() ? v.get<std::string>() : v.dump();
+            i = end - 1;
+        }
+        return out;
+    }
+
+    json lookup(const std::string& name, const Env& env, const Context& where) {
+        auto it = env.find(name);
+        if (it != env.end()) return it->second;
+        std::string known;
+        for (const auto& [k, v] : env) known += (known.empty() ? "" : ", ") + k;
+        where.fail("unknown parameter '$" + name + "'" +
+                   (known.empty() ? std::string(" (none is set here)") : " (set here: " + known + ")"));
+    }
+
+    static std::string entryName(const json& entry, const Env& env) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) return "";
+        const std::string& n = entry["name"].get_ref<const std::string&>();
+        if (n.find('$') == std::string::npos) return n;
+        // Best effort, for a message's path; the substitution itself reports faults.
+        std::string out;
+        for (std::size_t i = 0; i < n.size(); ++i) {
+            if (n[i] == '$' && i + 1 < n.size() && isVariableChar(n[i + 1], true)) {
+                std::size_t end = i + 1;
+                while (end < n.size() && isVariableChar(n[end], false)) ++end;
+                auto it = env.find(n.substr(i + 1, end - i - 1));
+                if (it == env.end()) return n;
+                out += it->second.is_string() ? it->second.get<std::string>() : it->second.dump();
+                i = end - 1;
+            } else {
+                out += n[i];
+            }
+        }
+        return out;
+    }
+
+    json value(const json& in, const Env& env, bool objectList, const std::string& path, const Context& where,
+               int depth) {
+        json v = in;
+        unfold(v, env, objectList, path, where, depth);
+        return v;
+    }
+
+    // Unfolds `v` in place: only what holds an include, a repeat, a
+    // parameter or a comment changes, so plain entries are never copied.
+    void unfold(json& v, const Env& env, bool objectList, const std::string& path, const Context& where, int depth) {
+        count(where);
+        if (depth > kMaxNesting)
+            where.fail("nested deeper than " + std::to_string(kMaxNesting) +
+                       " levels of arrays and objects once its includes and repeats are unfolded");
+        if (v.is_string()) {
+            const std::string& s = v.get_ref<const std::string&>();
+            if (s.find('$') != std::string::npos) v = text(s, env, where);
+        } else if (v.is_array()) {
+            unfoldList(v, env, objectList, path, where, depth);
+        } else if (v.is_object()) {
+            bool comment = false;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == kFromKey) where.fail("the key '" + k + "' is the loader's own");
+                if (k == "//") {
+                    comment = true;
+                    continue;
+                }
+                unfold(it.value(), env, k == "children" || k == "objects", path, where, depth + 1);
+            }
+            if (comment) v.erase("//");
+        }
+    }
+
+    void unfoldList(json& list, const Env& env, bool objectList, const std::string& path, const Context& where,
+                    int depth) {
+        auto special = [](const json& e) { return e.is_object() && (e.contains("include") || e.contains("repeat")); };
+        if (std::none_of(list.begin(), list.end(), special)) {
+            for (json& e : list) entry(e, env, objectList, path, where, depth);
+            return;
+        }
+        json out = json::array();
+        for (json& e : list) item(e, env, objectList, path, where, depth, out);
+        list = std::move(out);
+    }
+
+    // One entry of an array, unfolded onto the end of `out`.
+    void item(json& e, const Env& env, bool objectList, const std::string& path, const Context& where, int depth,
+              json& out) {
+        if (e.is_object() && e.contains("include")) {
+            if (!objectList) where.fail("an include belongs in an \"objects\" or a \"children\" array");
+            include(e, env, path, where, depth, out);
+        } else if (e.is_object() && e.contains("repeat")) {
+            repeat(e, env, objectList, path, where, depth, out);
+        } else {
+            entry(e, env, objectList, path, where, depth);
+            out.push_back(std::move(e));
+        }
+    }
+
+    // A plain entry, unfolded in place; an object entry from an included
+    // file keeps which file that is.
+    void entry(json& e, const Env& env, bool objectList, const std::string& path, const Context& where, int depth) {
+        if (!objectList) {
+            unfold(e, env, false, path, where, depth + 1);
+            return;
+        }
+        Context at = where;
+        std::string name = entryName(e, env);
+        at.objectPath = path.empty() ? name : path + "/" + name;
+        unfold(e, env, false, at.objectPath, at, depth + 1);
+        if (frames_.size() > 1 && e.is_object()) e[kFromKey] = frames_.back().label;
+    }
+
+    void include(const json& entry, const Env& env, const std::string& path, const Context& where, int depth,
+                 json& out) {
+        for (auto& [k, v] : entry.items())
+            if (k != "include" && k != "with" && k != "//") where.fail("include: unknown key '" + k + "' (it takes \"include\" and \"with\")");
+        const json& name = entry["include"];
+        if (!name.is_string()) where.fail("include: expected a file path such as \"scenes/button.json\", got " + describe(name));
+        std::string relative = text(name.get<std::string>(), env, where).get<std::string>();
+        if (static_cast<int>(frames_.size()) > kMaxIncludeDepth)
+            where.fail("include '" + relative + "': includes nest deeper than " + std::to_string(kMaxIncludeDepth));
+        std::string label = relative + ", included from " + frames_.back().label;
+        const IncludeCache::Entry& included = read(relative, label, where);
+        const std::filesystem::path& real = included.real;
+        // The top file's own place is looked up only once it includes anything.
+        if (!rootFile_.empty() && frames_.front().canonical.empty()) frames_.front().canonical = canonical(rootFile_);
+        for (const Frame& f : frames_)
+            if (!f.canonical.empty() && f.canonical == real) {
+                std::string chain;
+                for (const Frame& g : frames_) chain += (chain.empty() ? "" : " -> ") + labelOf(g);
+                where.fail("include cycle: " + chain + " -> " + relative);
+            }
+        const json& root = included.root;
+        Context inner{label, "", "", ""};
+        if (!root.is_object()) inner.fail("expected a JSON object with an \"objects\" array");
+        for (auto& [k, v] : root.items())
+            if (k != "objects" && k != "parameters" && k != "//") inner.fail("unknown key '" + k + "'");
+        if (!root.contains("objects") || !root["objects"].is_array()) inner.fail("expected an \"objects\" array");
+
+        // The file's parameters: each with its default, or null for one the includer must give.
+        Env params;
+        if (root.contains("parameters")) {
+            if (!root["parameters"].is_object())
+                inner.fail("\"parameters\": expected an object of names and their defaults (null: none)");
+            for (auto& [k, v] : root["parameters"].items()) {
+                if (k.empty() || !isVariableChar(k[0], true) ||
+                    !std::all_of(k.begin(), k.end(), [](char c) { return isVariableChar(c, false); }))
+                    inner.fail("\"parameters\": '" + k + "' is not a parameter name (letters, digits and _)");
+                params[k] = v;
+            }
+        }
+        if (entry.contains("with")) {
+            const json& given = entry["with"];
+            if (!given.is_object()) where.fail("include '" + relative + "': \"with\" expected an object of parameters");
+            for (auto& [k, v] : given.items()) {
+                if (!params.count(k)) {
+                    std::string known;
+                    for (const auto& [p, d] : params) known += (known.empty() ? "" : ", ") + p;
+                    where.fail("include '" + relative + "': it has no parameter '" + k + "'" +
+                               (known.empty() ? std::string(" (it takes none)") : " (it takes: " + known + ")"));
+                }
+                params[k] = value(v, env, false, path, where, depth + 1);
+            }
+        }
+        for (const auto& [k, v] : params)
+            if (v.is_null()) where.fail("include '" + relative + "': needs parameter '" + k + "'");
+
+        frames_.push_back(Frame{label, real, {}});
+        json objects = root["objects"];
+        unfoldList(objects, params, true, path, inner, depth + 1);
+        frames_.pop_back();
+        for (json& o : objects) out.push_back(std::move(o));
+    }
+
+    // An included file, resolved and read once a run, and read again when
+    // it has changed since (looked at once a load).
+    const IncludeCache::Entry& read(const std::string& relative, const std::string& label, const Context& where) {
+        auto it = cache_.files.find(relative);
+        if (it == cache_.files.end()) {
+            IncludeCache::Entry e;
+            std::string error;
+            if (!dataFile(dataDir_, relative, e.file, error)) where.fail("include: " + error);
+            e.real = canonical(e.file);
+            it = cache_.files.emplace(relative, std::move(e)).first;
+        }
+        IncludeCache::Entry& e = it->second;
+        if (checked_.insert(relative).second) {
+            std::error_code ec;
+            auto time = std::filesystem::last_write_time(e.file, ec);
+            if (ec) {
+                e.parsed = false;
+                where.fail("include '" + relative + "': cannot be read");
+            }
+            if (!e.parsed || time != e.time) {
+                e.parsed = false;
+                std::string text, error;
+                if (!readFile(e.file, text, error)) where.fail("include '" + relative + "': cannot be read");
+                json root;
+                if (!parse(text, label, root, error)) throw LoadError{error};
+                e.root = std::move(root);
+                e.time = time;
+                e.parsed = true;
+            }
+        }
+        return e;
+    }
+
+    static std::string labelOf(const Frame& f) {
+        auto comma = f.label.find(", included from ");
+        return comma == std::string::npos ? f.label : f.label.substr(0, comma);
+    }
+
+    // {"repeat": N or "folder/*.txt", "each": ENTRY, "grid": {"x": [...], "y": [...]}}
+    void repeat(const json& entry, const Env& env, bool objectList, const std::string& path, const Context& where,
+                int depth, json& out) {
+        for (auto& [k, v] : entry.items())
+            if (k != "repeat" && k != "each" && k != "grid" && k != "//")
+                where.fail("repeat: unknown key '" + k + "' (it takes \"repeat\", \"each\" and \"grid\")");
+        if (!entry.contains("each")) where.fail("repeat: needs \"each\", the entry to repeat");
+        json spec = value(entry["repeat"], env, false, path, where, depth + 1);
+        std::vector<std::string> files;
+        long long times = 0;
+        if (spec.is_number_integer()) {
+            times = spec.is_number_unsigned() && spec.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRepeat)
+                        ? kMaxRepeat + 1
+                        : spec.get<long long>();
+            if (times < 0 || times > kMaxRepeat)
+                where.fail("repeat: a count from 0 to " + std::to_string(kMaxRepeat) + ", got " + spec.dump());
+        } else if (spec.is_string()) {
+            files = matching(spec.get<std::string>(), where);
+            times = static_cast<long long>(files.size());
+        } else {
+            where.fail("repeat: expected a count or a file pattern such as \"levels/block/*.txt\", got " +
+                       describe(spec));
+        }
+        std::vector<json> xs, ys;
+        if (entry.contains("grid")) {
+            const json& grid = entry["grid"];
+            if (!grid.is_object()) where.fail("repeat: \"grid\" expected {\"x\": [...], \"y\": [...]}");
+            for (auto& [k, v] : grid.items()) {
+                if (k != "x" && k != "y") where.fail("repeat: \"grid\" takes \"x\" and \"y\", not '" + k + "'");
+                if (!v.is_array() || v.empty())
+                    where.fail("repeat: \"grid\": \"" + k + "\" expected a non-empty array");
+            }
+            if (!grid.contains("x") || !grid.contains("y")) where.fail("repeat: \"grid\" needs both \"x\" and \"y\"");
+            for (const json& x : grid["x"]) xs.push_back(value(x, env, false, path, where, depth + 2));
+            for (const json& y : grid["y"]) ys.push_back(value(y, env, false, path, where, depth + 2));
+            if (static_cast<std::size_t>(times) > xs.size() * ys.size())
+                where.fail("repeat: " + std::to_string(times) + " entries do not fit a grid of " +
+                           std::to_string(xs.size()) + " by " + std::to_string(ys.size()));
+        }
+        for (long long i = 0; i < times; ++i) {
+            Env inner = env;
+            // Counters are text, as names and paths need them.
+            inner["n"] = std::to_string(i + 1);
+            inner["i"] = std::to_string(i);
+            inner["count"] = std::to_string(times);
+            if (!files.empty()) inner["file"] = files[static_cast<std::size_t>(i)];
+            if (!xs.empty()) {
+                inner["x"] = xs[static_cast<std::size_t>(i) % xs.size()];
+                inner["y"] = ys[static_cast<std::size_t>(i) / xs.size()];
+            }
+            json one = entry["each"];
+            item(one, inner, objectList, path, where, depth, out);
+        }
+    }
+
+    // The files of a data folder whose names match a pattern with '*', by
+    // name; a folder is read once a load, however many repeats go over it.
+    const std::vector<std::string>& matching(const std::string& pattern, const Context& where) {
+        auto known = matches_.find(pattern);
+        if (known != matches_.end()) return known->second;
+        auto slash = pattern.rfind('/');
+        std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash);
+        std::string name = pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+        auto star = name.find('*');
+        if (star == std::string::npos || name.find('*', star + 1) != std::string::npos ||
+            folder.find('*') != std::string::npos)
+            where.fail("repeat: file pattern '" + pattern + "' needs one '*', in its last part");
+        std::filesystem::path dir;
+        std::string error;
+        if (!dataFile(dataDir_, folder.empty() ? "." : folder, dir, error)) where.fail("repeat: " + error);
+        std::string head = name.substr(0, star), tail = name.substr(star + 1);
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            std::string f = e.path().filename().string();
+            if (e.is_regular_file(ec) && f.size() >= head.size() + tail.size() && f.starts_with(head) &&
+                f.ends_with(tail))
+                names.push_back(f);
+        }
+        if (ec) where.fail("repeat: folder '" + folder + "' cannot be read");
+        std::sort(names.begin(), names.end());
+        if (names.empty()) where.fail("repeat: no file matches '" + pattern + "'");
+        if (names.size() > static_cast<std::size_t>(kMaxRepeat))
+            where.fail("repeat: more than " + std::to_string(kMaxRepeat) + " files match '" + pattern + "'");
+        for (std::string& f : names) f = folder.empty() ? f : folder + "/" + f;
+        return matches_.emplace(pattern, std::move(names)).first->second;
+    }
+
+    const std::filesystem::path& dataDir_;
+    std::size_t& values_;
+    std::vector<Frame> frames_;
+    IncludeCache& cache_;
+    std::filesystem::path rootFile_;
+    std::set<std::string, std::less<>> checked_;  // included files looked at in this load
+    std::map<std::string, std::vector<std::string>, std::less<>> matches_;
+};
+
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(std::filesystem::path dataDir, const TypeRegistry& registry)
-    : dataDir_(std::move(dataDir)), registry_(registry) {}
+    : dataDir_(std::move(dataDir)), registry_(registry), includes_(std::make_shared<IncludeCache>()) {}
 
 void JsonSceneLoader::addExpander(std::string kind, ObjectExpander expander) {
     expanders_[std::move(kind)] = std::move(expander);
@@ -486,13 +899,20 @@ bool JsonSceneLoader::buildFile(Scene& scene, const std::filesystem::path& file,
     std::error_code ec;
     auto rel = std::filesystem::relative(file, dataDir_, ec);
     std::string label = (ec || rel.empty() || rel.native().starts_with("..")) ? file.string() : rel.string();
-    return buildText(scene, text, label, error);
+    return buildFrom(scene, text, label, file, error);
 }
 
 bool JsonSceneLoader::buildText(Scene& scene, const std::string& text, const std::string& label, std::string& error) {
+    return buildFrom(scene, text, label, {}, error);
+}
+
+bool JsonSceneLoader::buildFrom(Scene& scene, const std::string& text, const std::string& label,
+                                const std::filesystem::path& file, std::string& error) {
     json root;
     if (!parse(text, label, root, error)) return false;
     try {
+        std::size_t values = 0;
+        Unfold(dataDir_, *includes_, values).run(root, label, file);
         Builder(scene, registry_, dataDir_, expanders_, label).run(root);
         return true;
     } catch (const LoadError& e) {

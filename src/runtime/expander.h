@@ -5,6 +5,7 @@
 // entry's string arguments; the expander creates children and components
 // through the scene and returns false with a message naming what is wrong.
 
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,12 +17,29 @@ class GameObject;
 class Scene;
 class TypeRegistry;
 
+// What the expanders of one load share, made afresh for each load: what one
+// of them read of a folder, say, so that the next reads it no more. Each
+// expander keeps its own entries under keys of its own.
+class LoadMemo {
+public:
+    template <class T>
+    T& get(const std::string& key) {
+        std::any& slot = items_[key];
+        if (!slot.has_value()) slot = T{};
+        return std::any_cast<T&>(slot);
+    }
+
+private:
+    std::map<std::string, std::any> items_;
+};
+
 struct ExpandContext {
     Scene& scene;
     GameObject& object;
     const std::map<std::string, std::string>& args;
     const std::filesystem::path& dataDir;
     const TypeRegistry& registry;
+    LoadMemo& memo;
 };
 
 using ObjectExpander = std::function<bool(const ExpandContext& context, std::string& error)>;

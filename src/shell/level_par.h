@@ -1,8 +1,9 @@
 #pragma once
-// What the player features know of one board, written into the scene by
-// scripts/make-block-scene: its par (the solver's shortest solution), the
-// board's `# teaches:` line and whether it brings a kind of tile the boards
-// before it lack. It sits on the level object beside its Level.
+// What the player features know of one board, which the level expander
+// (app/level_expander.h) reads as the level loads: its par (the solver's
+// shortest solution), the board's `# teaches:` line and whether it brings a
+// kind of tile the boards before it lack. It sits on the level object beside
+// its Level.
 
 #include <string>
 

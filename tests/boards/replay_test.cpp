@@ -260,7 +260,7 @@ TEST(Flow, LockedLevelStaysShutOnAFreshStore) {
     ASSERT_EQ(r.dumps.size(), 1u);
     EXPECT_FALSE(shown(r.dumps[0], "3"));
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelSelection"));
-    // The scene has one level and one button per board (scripts/make-block-scene).
+    // The scene has one level and one button per board: both repeat over the folder.
     json canvas = component(object(r.dumps[0], "Canvas"), "CanvasScript");
     EXPECT_EQ(canvas.at("levels").size(), static_cast<std::size_t>(boardCount()));
     EXPECT_EQ(canvas.at("lvlsBtns").size(), static_cast<std::size_t>(boardCount()));

@@ -31,6 +31,7 @@ TEST(ClassicPanels, FitPortraitAndLandscape) {
     TypeRegistry registry;
     registerAllTypes(registry);
     JsonSceneLoader loader(kRoot, registry);
+    registerExpanders(loader);
     for (auto [width, height] : {std::pair{1080.0f, 1920.0f}, std::pair{720.0f, 1280.0f}, std::pair{1920.0f, 1080.0f},
                                  std::pair{1280.0f, 720.0f}, std::pair{800.0f, 600.0f}}) {
         for (const Shown& s : kPanels) {

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "fixture.h"
 #include "platform/json_scene_loader.h"
+#include "runtime/widgets.h"
 #include "support/temp_path.h"
 
 using namespace tumble;
@@ -159,6 +160,96 @@ TEST_F(Loader, EachFaultGivesOneMessageNamingFileObjectComponentField) {
         std::string error;
         fresh.beginLoad();
         EXPECT_FALSE(loader.buildText(fresh, c.text, "scenes/t.json", error));
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
+        EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
+        fresh.endLoad();
+    }
+}
+
+TEST_F(Loader, IncludesAndRepeatsWriteOutWhatTheyStandFor) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+        {"include": "scenes/part-panel.json", "with": {"title": "Menu"}},
+        {"name": "Row", "children": [
+            {"repeat": 3, "grid": {"x": [10, 20], "y": [5, 6]}, "each": {"name": "Cell$n",
+             "components": [{"type": "ScreenRect", "fields": {"offset": ["$x", "$y", 0]}},
+             {"type": "Text", "fields": {"text": "$i"}}]}}]},
+        {"repeat": "scenes/part-*.json", "each": {"name": "$n of $count", "components": [
+            {"type": "Text", "fields": {"text": "$file"}}]}},
+        {"name": "Lists", "components": [{"type": "AllKinds", "fields": {
+            "many": [{"repeat": 2, "each": "Row/Cell$n"}]}}]}
+    ]})", error)) << error;
+    auto* title = scene.find("Panel/Title")->getComponent<Text>();
+    EXPECT_EQ(title->text, "Menu ($1)");
+    EXPECT_EQ(title->fontSize, 48);  // the part's default, a number
+    const Vec3 offsets[] = {{10, 5, 0}, {20, 5, 0}, {10, 6, 0}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* cell = scene.find("Row/Cell" + std::to_string(i + 1));
+        EXPECT_EQ(cell->getComponent<ScreenRect>()->offset, offsets[i]);
+        EXPECT_EQ(cell->getComponent<Text>()->text, std::to_string(i));
+    }
+    EXPECT_EQ(scene.find("1 of 3")->getComponent<Text>()->text, "scenes/part-bad.json");
+    EXPECT_EQ(scene.find("3 of 3")->getComponent<Text>()->text, "scenes/part-panel.json");
+    EXPECT_EQ(scene.find("Lists")->getComponent<AllKinds>()->many,
+              (std::vector<GameObject*>{scene.find("Row/Cell1"), scene.find("Row/Cell2")}));
+}
+
+TEST_F(Loader, EachBadIncludeOrRepeatGivesOneMessage) {
+    const struct {
+        const char* what;
+        std::string objects, message;
+    } cases[] = {
+        {"a fault in an included file",
+         R"([{"name": "Holder", "children": [{"include": "scenes/part-bad.json"}]}])",
+         "scenes/part-bad.json, included from scenes/t.json: object 'Holder/Bad': component 'Text': field "
+         "'fontSize': expected a number, got a string"},
+        {"a fault two includes down",
+         R"([{"include": "scenes/part-panel.json", "with": {"size": "big"}}])",
+         "scenes/part-label.json, included from scenes/part-panel.json, included from scenes/t.json: object "
+         "'Panel/Title': component 'Text': field 'fontSize': expected a number, got a string"},
+        {"an include cycle", R"([{"include": "scenes/cycle-a.json"}])",
+         "scenes/cycle-b.json, included from scenes/cycle-a.json, included from scenes/t.json: object 'B': include "
+         "cycle: scenes/t.json -> scenes/cycle-a.json -> scenes/cycle-b.json -> scenes/cycle-a.json"},
+        {"a missing include", R"([{"include": "scenes/none.json"}])",
+         "scenes/t.json: include 'scenes/none.json': cannot be read"},
+        {"an include climbing out", R"([{"include": "scenes/../../loader_test.cpp"}])",
+         "scenes/t.json: include: file 'scenes/../../loader_test.cpp' climbs out with '..'"},
+        {"an absolute include", R"([{"include": "/etc/hostname"}])",
+         "scenes/t.json: include: file '/etc/hostname' is not a relative path"},
+        {"an include among components",
+         R"([{"name": "A", "components": [{"include": "scenes/part-bad.json"}]}])",
+         "scenes/t.json: object 'A': an include belongs in an \"objects\" or a \"children\" array"},
+        {"a parameter the file lacks", R"([{"include": "scenes/part-label.json", "with": {"colour": 1}}])",
+         "scenes/t.json: include 'scenes/part-label.json': it has no parameter 'colour' (it takes: name, size, "
+         "text)"},
+        {"a parameter not given", R"([{"include": "scenes/part-label.json", "with": {"name": "L"}}])",
+         "scenes/t.json: include 'scenes/part-label.json': needs parameter 'text'"},
+        {"a parameter outside an include", R"([{"name": "$title"}])",
+         "scenes/t.json: object '$title': unknown parameter '$title' (none is set here)"},
+        {"a negative count", R"([{"repeat": -1, "each": {"name": "A"}}])",
+         "scenes/t.json: repeat: a count from 0 to 10000, got -1"},
+        {"a count too large", R"([{"repeat": 20000000000, "each": {"name": "A"}}])",
+         "scenes/t.json: repeat: a count from 0 to 10000, got 20000000000"},
+        {"a fractional count", R"([{"repeat": 1.5, "each": {"name": "A"}}])",
+         "scenes/t.json: repeat: expected a count or a file pattern such as \"levels/block/*.txt\", got a number"},
+        {"a pattern without a star", R"([{"repeat": "scenes/main.json", "each": {"name": "A"}}])",
+         "scenes/t.json: repeat: file pattern 'scenes/main.json' needs one '*', in its last part"},
+        {"a pattern matching nothing", R"([{"repeat": "scenes/*.txt", "each": {"name": "A"}}])",
+         "scenes/t.json: repeat: no file matches 'scenes/*.txt'"},
+        {"a pattern outside", R"([{"repeat": "../*.cpp", "each": {"name": "A"}}])",
+         "scenes/t.json: repeat: file '..' climbs out with '..'"},
+        {"nothing to repeat", R"([{"repeat": 2}])", "scenes/t.json: repeat: needs \"each\", the entry to repeat"},
+        {"a grid too small", R"([{"repeat": 5, "grid": {"x": [1, 2], "y": [1, 2]}, "each": {"name": "A$n"}}])",
+         "scenes/t.json: repeat: 5 entries do not fit a grid of 2 by 2"},
+        {"a misspelt key", R"([{"repeat": 2, "every": {"name": "A"}}])",
+         "scenes/t.json: repeat: unknown key 'every'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        std::string error;
+        fresh.beginLoad();
+        EXPECT_FALSE(loader.buildText(fresh, R"({"objects": )" + c.objects + "}", "scenes/t.json", error));
         EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
         EXPECT_EQ(error.find_first_of("\n\r"), std::string::npos) << error;
         fresh.endLoad();

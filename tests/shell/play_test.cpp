@@ -5,7 +5,10 @@
 
 #include "boards/replay.h"
 
+#include "app/app.h"
 #include "board_check.h"
+#include "platform/json_scene_loader.h"
+#include "runtime/game_object.h"
 #include "rolling/progress.h"
 #include "shell/play_keys.h"
 #include "support/scripted_run.h"
@@ -237,12 +240,17 @@ TEST(Locks, AGreyPressSaysWhatToFinishFirst) {
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/InGame"));  // as specified for a grey press
     EXPECT_FALSE(shown(r.dumps[1], "Canvas/LevelSelection/Locked"));
     // Panels draw in scene order: the selection comes after the in-game panel.
-    std::ifstream file(kRoot / "scenes" / "block.json");
-    const json scene = json::parse(file);
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    JsonSceneLoader loader(kRoot, registry);
+    registerExpanders(loader);
+    Scene scene;
+    std::string error;
+    scene.beginLoad();
+    ASSERT_TRUE(loader.build(scene, "block", error)) << error;
+    scene.endLoad();
     std::vector<std::string> panels;
-    for (const json& o : scene.at("objects"))
-        if (o.at("name") == "Canvas")
-            for (const json& c : o.at("children")) panels.push_back(c.at("name"));
+    for (GameObject* c : scene.find("Canvas")->children()) panels.push_back(c->name());
     auto at = [&](const char* name) { return std::find(panels.begin(), panels.end(), name) - panels.begin(); };
     ASSERT_FALSE(panels.empty());
     EXPECT_LT(at("InGame"), at("LevelSelection"));

@@ -1,0 +1,177 @@
+#include "app/level_expander.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "boards/board_file.h"
+#include "boards/board_text.h"
+#include "rolling/board_expander.h"
+#include "runtime/game_object.h"
+#include "shell/level_par.h"
+
+namespace tumble {
+
+namespace {
+
+// The kinds of tile a caption introduces: symbols that draw the same kind
+// (the drop-through and its exit, the four slides) count as one.
+std::set<std::string> kinds(const board::Board& b) {
+    std::set<std::string> out;
+    for (board::Cell c : b.cells) {
+        switch (c) {
+            case board::Cell::Void: break;
+            case board::Cell::Tile:
+            case board::Cell::Start:
+            case board::Cell::Hole: out.insert("tile"); break;
+            case board::Cell::In:
+            case board::Cell::Exit: out.insert("drop-through"); break;
+            default:
+                out.insert(board::isSlide(c) ? std::string("slide") : std::string(1, static_cast<char>(c)));
+        }
+    }
+    return out;
+}
+
+// What one load knows of a folder of boards: its files, by name, and the
+// kinds of tile of those read so far. Its levels load in order, so each
+// board is read once, by its own expansion, however many come after it.
+struct Folder {
+    bool listed = false;
+    std::vector<std::filesystem::path> files;
+    std::map<std::string, std::set<std::string>> kinds;  // by file name
+};
+
+// Whether `b` (at `file`, given as `relative`) has a kind of tile that no
+// board before it in its folder (by file name, with the same extension) has.
+bool bringsNewTile(Folder& folder, const std::filesystem::path& file, const std::string& relative,
+                   const board::Board& b, bool& ok, std::string& error) {
+    namespace fs = std::filesystem;
+    ok = true;
+    if (!folder.listed) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(file.parent_path(), ec)) folder.files.push_back(e.path());
+        std::sort(folder.files.begin(), folder.files.end());
+        folder.listed = true;
+    }
+    std::set<std::string> seen;
+    const std::string dir = fs::path(relative).parent_path().generic_string();
+    for (const fs::path& p : folder.files) {
+        if (p.extension() != file.extension() || !(p.filename() < file.filename())) continue;
+        const std::string name = p.filename().string();
+        auto it = folder.kinds.find(name);
+        if (it == folder.kinds.end()) {
+            board::Board other;
+            if (!board::readBoardFile(p, (dir.empty() ? "" : dir + "/") + name, other, error)) {
+                ok = false;
+                return false;
+            }
+            it = folder.kinds.emplace(name, kinds(other)).first;
+        }
+        seen.insert(it->second.begin(), it->second.end());
+    }
+    auto mine = kinds(b);
+    folder.kinds[file.filename().string()] = mine;
+    return !std::includes(seen.begin(), seen.end(), mine.begin(), mine.end());
+}
+
+// A folder's par.cache, read once a load.
+struct ParCache {
+    bool read = false;
+    struct Entry {
+        int par = 0;
+        std::string hash;
+    };
+    std::map<std::string, Entry> byName;
+};
+
+bool readParCache(ParCache& cache, const std::filesystem::path& folder, const std::string& relativeFolder,
+                  std::string& error) {
+    cache.read = true;
+    std::ifstream in(folder / kParCache, std::ios::binary);
+    if (!in) return true;  // none: every board is solved
+    const std::string label = (relativeFolder.empty() ? "" : relativeFolder + "/") + kParCache;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string name, hash, rest;
+        int par = -1;
+        if (!(words >> name >> par >> hash) || (words >> rest) || par < 0 || hash.size() != 16 ||
+            hash.find_first_not_of("0123456789abcdef") != std::string::npos) {
+            error = label + ":" + std::to_string(number) + ": expected FILE PAR HASH (such as 01.txt 7 " +
+                    std::string(16, '0') + ")";
+            return false;
+        }
+        cache.byName[name] = {par, hash};
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string boardHash(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+ObjectExpander levelExpander(ParOf parOf) {
+    return [parOf = std::move(parOf)](const ExpandContext& context, std::string& error) {
+        auto it = context.args.find("file");
+        if (it == context.args.end() || it->second.empty()) {
+            error = "\"expand\": kind 'level' needs a \"file\" argument (a board file such as levels/block/01.txt)";
+            return false;
+        }
+        for (const auto& [key, value] : context.args)
+            if (key != "file") {
+                error = "\"expand\": kind 'level' takes no argument '" + key + "'";
+                return false;
+            }
+        std::filesystem::path file;
+        if (!dataFile(context.dataDir, it->second, file, error)) return false;
+        std::string text;
+        board::Board b;
+        if (!board::readText(file, it->second, text, error) || !board::parseBoard(text, it->second, b, error))
+            return false;
+
+        const std::string relativeFolder = std::filesystem::path(it->second).parent_path().generic_string();
+        auto& cache = context.memo.get<ParCache>("par " + file.parent_path().string());
+        if (!cache.read && !readParCache(cache, file.parent_path(), relativeFolder, error)) return false;
+        std::optional<int> par;
+        auto cached = cache.byName.find(file.filename().string());
+        if (cached != cache.byName.end() && cached->second.hash == boardHash(text))
+            par = cached->second.par;
+        else
+            par = parOf(b);
+        if (!par) {
+            error = it->second + ": the board has no solution, so no par";
+            return false;
+        }
+        bool ok = true;
+        Folder& folder = context.memo.get<Folder>("level " + file.parent_path().string());
+        bool newTile = bringsNewTile(folder, file, it->second, b, ok, error);
+        if (!ok) return false;
+        auto* info = context.object.addComponent<LevelPar>();
+        info->par = *par;
+        info->teaches = b.teaches;
+        info->newTile = newTile;
+        board::buildLevel(context.scene, context.object, b);
+        return true;
+    };
+}
+
+}  // namespace tumble

@@ -1,0 +1,35 @@
+#pragma once
+// The levels of the rolling-block set: a board file expanded into its level
+// (rolling/board_expander.h) with what the player features know of it
+// beside the Level, a LevelPar: the par, the board's `# teaches:` line and
+// whether it is the first board of its folder with one of its kinds of tile.
+//
+//   { "name": "3", "expand": { "kind": "level", "file": "levels/block/03.txt" } }
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/expander.h"
+
+namespace tumble::board {
+struct Board;
+}
+
+namespace tumble {
+
+// The moves of a board's shortest solution; nullopt for a board without one.
+using ParOf = std::function<std::optional<int>(const board::Board&)>;
+
+// Solving every board as the block scene loads would take longer than the
+// rest of the load, so a folder's par.cache keeps each board's par beside a
+// hash of the board file, one "FILE PAR HASH" line a board (tests/shell
+// holds it to the solver). A board the cache lacks, or whose file no longer
+// has the hash, is solved as it loads instead.
+constexpr const char* kParCache = "par.cache";
+std::string boardHash(std::string_view text);  // 16 hex digits
+
+ObjectExpander levelExpander(ParOf par);
+
+}  // namespace tumble

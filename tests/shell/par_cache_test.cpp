@@ -1,0 +1,103 @@
+// The par of the rolling-block levels: levels/block/par.cache holds every
+// board's par as the solver finds it, and a level takes its par from the
+// cache only while its board still has the cached hash.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/app.h"
+#include "board_check.h"
+#include "boards/board_file.h"
+#include "platform/json_scene_loader.h"
+#include "runtime/game_object.h"
+#include "runtime/scene.h"
+#include "app/level_expander.h"
+#include "shell/level_par.h"
+#include "solver.h"
+#include "support/temp_path.h"
+
+using namespace tumble;
+
+namespace {
+
+const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ParCache, HoldsEveryBoardWithTheSolversPar) {
+    const auto folder = kRoot / "levels" / "block";
+    std::map<std::string, std::string> cached;
+    std::istringstream lines(fileText(folder / kParCache));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#') cached[line.substr(0, line.find(' '))] = line;
+    std::string expected;
+    bool same = true;
+    for (const auto& file : check::boardFiles(folder)) {
+        board::Board b;
+        std::string error;
+        ASSERT_TRUE(board::readBoardFile(file, file.filename().string(), b, error)) << error;
+        solver::Solution s = solver::solve(b);
+        ASSERT_TRUE(s.found) << file;
+        std::string name = file.filename().string();
+        std::string line = name + " " + std::to_string(s.moves.size()) + " " + boardHash(fileText(file));
+        expected += line + "\n";
+        same = same && cached[name] == line;
+        cached.erase(name);
+    }
+    EXPECT_TRUE(same && cached.empty()) << "levels/block/" << kParCache
+                                        << " is out of date; below its comment it should read:\n"
+                                        << expected;
+}
+
+TEST(ParCache, ALevelTakesTheCachedParOnlyForTheBoardItWasSolvedFrom) {
+    const std::string board = fileText(kRoot / "levels" / "block" / "01.txt");
+    const int solved = 7;
+    const struct {
+        const char* what;
+        std::string cache;  // empty: no cache file
+        int par;
+        std::string error;
+    } cases[] = {
+        {"the board as cached", "# a comment\n01.txt 99 " + boardHash(board) + "\n", 99, ""},
+        {"the board changed since", "01.txt 99 " + boardHash(board + "\n") + "\n", solved, ""},
+        {"a board the cache lacks", "02.txt 99 " + boardHash(board) + "\n", solved, ""},
+        {"no cache", "", solved, ""},
+        {"a bad line", "01.txt ninety-nine\n", 0,
+         "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH"},
+    };
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir data("tumble-par");
+        std::filesystem::create_directories(data.path() / "levels" / "b");
+        std::ofstream(data.path() / "levels" / "b" / "01.txt") << board;
+        if (!c.cache.empty()) std::ofstream(data.path() / "levels" / "b" / kParCache) << c.cache;
+        JsonSceneLoader loader(data.path(), registry);
+        registerExpanders(loader);
+        Scene scene;
+        std::string error;
+        scene.beginLoad();
+        bool ok = loader.buildText(
+            scene, R"({"objects": [{"name": "1", "expand": {"kind": "level", "file": "levels/b/01.txt"}}]})",
+            "scenes/t.json", error);
+        if (c.error.empty()) {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(scene.find("1")->getComponent<LevelPar>()->par, c.par);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
+        }
+        scene.endLoad();
+    }
+}
+
+}  // namespace
