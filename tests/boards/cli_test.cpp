@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/native_only.h"
 #include "support/temp_path.h"
 
 namespace {
@@ -33,7 +34,7 @@ Result tumble(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-TEST(Cli, SolvePrintsTheMovesThenTheLength) {
+NATIVE_TEST(Cli, SolvePrintsTheMovesThenTheLength, "starts the program") {
     Result r = tumble("solve levels/block/01.txt");
     ASSERT_EQ(r.code, 0) << r.out;
     std::istringstream in(r.out);
@@ -45,7 +46,7 @@ TEST(Cli, SolvePrintsTheMovesThenTheLength) {
     EXPECT_EQ(std::to_string((moves.size() + 1) / 2), length);
 }
 
-TEST(Cli, SolveFailsOnABadBoardOrNoSolution) {
+NATIVE_TEST(Cli, SolveFailsOnABadBoardOrNoSolution, "starts the program") {
     auto dir = testsupport::uniqueTempPath("tumble-cli");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "bad.txt") << "# name: t\n# teaches: t\nboard:\noS?H\n";
@@ -59,7 +60,7 @@ TEST(Cli, SolveFailsOnABadBoardOrNoSolution) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault) {
+NATIVE_TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault, "starts the program") {
     Result ok = tumble("check levels/block");
     EXPECT_EQ(ok.code, 0) << ok.out;
     EXPECT_NE(ok.out.find("levels/block/01.txt: ok, "), std::string::npos) << ok.out;
@@ -79,7 +80,7 @@ TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Cli, FramesOutOfRangeAreRefusedLikeAnyBadOption) {
+NATIVE_TEST(Cli, FramesOutOfRangeAreRefusedLikeAnyBadOption, "starts the program") {
     for (const char* frames : {"10000001", "99999999999999999999", "-1"}) {
         Result r = tumble(std::string("--headless --frames ") + frames);
         EXPECT_EQ(r.code, 2) << frames;

@@ -15,6 +15,7 @@
 #include "boards/paint_board.h"
 #include "paint_replay.h"
 #include "paint_solver.h"
+#include "support/native_only.h"
 #include "support/temp_path.h"
 
 using namespace tumble;
@@ -236,7 +237,7 @@ Result tumbleCommand(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-TEST(PaintCli, SolveAndCheck) {
+NATIVE_TEST(PaintCli, SolveAndCheck, "starts the program") {
     Result ok = tumbleCommand("solve levels/paint/01.txt");
     EXPECT_EQ(ok.code, 0);
     EXPECT_EQ(ok.out, "D D D D\n4\n");

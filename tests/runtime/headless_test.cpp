@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/input_script.h"
 #include "fixture.h"
+#include "support/native_only.h"
 #include "support/scripted_run.h"
 
 using namespace tumble;
@@ -101,7 +102,7 @@ TEST(Headless, InputScriptsLatchPerFrameEdges) {
     EXPECT_EQ(third.touches[0].phase, TouchPhase::Stationary);
 }
 
-TEST(Headless, TheProgramRejectsAnUnknownSceneWithStatus2) {
+NATIVE_TEST(Headless, TheProgramRejectsAnUnknownSceneWithStatus2, "starts the program") {
     std::string cmd = std::string(TUMBLE_BINARY) + " --headless --data " + kData.string() +
                       " --scene nowhere --frames 1 2>&1";
     // The shipped binary knows only the shipped games; the fixture data has none of them.
