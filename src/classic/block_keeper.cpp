@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "classic/classic_events.h"
+#include "classic/gm.h"
 #include "classic/player_movement.h"
 #include "runtime/game_object.h"
 #include "runtime/instantiate.h"
@@ -67,6 +69,17 @@ const TypeInfo& BlockKeeper::typeInfo() {
     return info;
 }
 
+void BlockKeeper::awake() {
+    // Mid-tip the block hangs on the pivot: from the drag until its turn completes.
+    EventBus& events = scene().events();
+    events.listen<classic::BlockTipping>(*this, [this](const classic::BlockTipping& e) {
+        if (e.block == &gameObject()) tipping = true;
+    });
+    events.listen<classic::BlockTipped>(*this, [this](const classic::BlockTipped& e) {
+        if (e.block == &gameObject()) tipping = false;
+    });
+}
+
 void BlockKeeper::update() {
     if (level && !level->activeInHierarchy()) {
         gameObject().setActive(false);
@@ -84,7 +97,7 @@ void BlockKeeper::update() {
         gameObject().setPosition(p);
         return;
     }
-    if (!midRoll() && !onCourse()) fall();
+    if (!tipping && !onCourse()) fall();
 }
 
 void BlockKeeper::onTriggerEnter(Collider& other) { touched(other); }
@@ -97,10 +110,11 @@ void BlockKeeper::touched(Collider& other) {
         finished = true;
         falling = false;
         if (auto* movement = gameObject().getComponent<PlayerMovement>()) movement->setEnabled(false);
+        scene().events().post(classic::CourseDone{level, scene().session<classic::Run>().currentLevel});
         return;
     }
-    // Mid-roll the block still hangs on the pivot; the roll's end decides.
-    if (other.gameObject().compareTag("Die") && !midRoll()) caught = true;
+    // Mid-tip the block still hangs on the pivot; the tip's end decides.
+    if (other.gameObject().compareTag("Die") && !tipping) caught = true;
 }
 
 bool BlockKeeper::onCourse() const {
@@ -113,16 +127,12 @@ bool BlockKeeper::onCourse() const {
     return true;
 }
 
-bool BlockKeeper::midRoll() const {
-    auto* movement = gameObject().getComponent<PlayerMovement>();
-    return movement && movement->pivotObject && gameObject().parent() == movement->pivotObject;
-}
-
 void BlockKeeper::fall() {
     falling = true;
     fallSpeed = 0;
     if (auto* movement = gameObject().getComponent<PlayerMovement>()) movement->setEnabled(false);
     scene().log("the block fell off the course");
+    scene().events().post(classic::BlockFell{&gameObject()});
 }
 
 void BlockKeeper::wayBack() {
@@ -138,6 +148,7 @@ void BlockKeeper::wayBack() {
     if (auto* keeper = fresh->getComponent<BlockKeeper>()) keeper->spare = spare;
     fresh->setActive(true);
     scene().log("the block is back on the start");
+    scene().events().post(classic::BlockLanded{fresh});
     scene().destroy(&gameObject());
 }
 

@@ -10,6 +10,8 @@
 //   roll's stop can cut the marker's sink short;
 // - the block leaves with its level: rolls make it a top-level object, so
 //   it turns itself off once its level object is off.
+// It learns of tips from BlockTipping and BlockTipped, and says BlockFell,
+// BlockLanded and CourseDone (classic/classic_events.h).
 //
 // Scene contract: on the block, beside PlayerMovement, a kinematic RigidBody
 // and a solid collider; `level`, `course`, `spare` and `endMarker` set. Tiles
@@ -35,6 +37,7 @@ public:
     GameObject* spare = nullptr;      // inactive copy used for the way back
     GameObject* endMarker = nullptr;  // the level's end marker
 
+    void awake() override;
     void update() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerStay(Collider& other) override;
@@ -44,7 +47,6 @@ public:
 
 private:
     void touched(Collider& other);
-    bool midRoll() const;
     void fall();
     void wayBack();
 
@@ -52,6 +54,7 @@ private:
     float fallSpeed = 0;  // units per second, downward
     bool caught = false;  // a kill volume has the block; the way back runs in update
     bool finished = false;
+    bool tipping = false;  // between this block's BlockTipping and BlockTipped
 };
 
 }  // namespace tumble

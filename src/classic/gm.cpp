@@ -20,9 +20,6 @@ bool shown(const GameObject* panel) { return panel && panel->activeSelf(); }
 
 }  // namespace
 
-int GM::currentLevel = 1;
-int GM::numberOfLevels = 0;
-
 const TypeInfo& GM::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<GM>("GM")
                                      .field("levels", &GM::levels)
@@ -38,14 +35,18 @@ const TypeInfo& GM::typeInfo() {
                                      .op("ContinueToGame", &GM::ContinueToGame)
                                      .op("StartNextLevel", &GM::StartNextLevel)
                                      .op("RestartGame", &GM::RestartGame)
-                                     .classValue("currentLevel", &GM::currentLevel)
-                                     .classValue("numberOfLevels", &GM::numberOfLevels);
+                                     .classValue("currentLevel", [](const Scene& s) -> Value {
+                                         return s.session<classic::Run>().currentLevel;
+                                     })
+                                     .classValue("numberOfLevels", [](const Scene& s) -> Value {
+                                         return s.session<classic::Run>().numberOfLevels;
+                                     });
     return info;
 }
 
 void GM::awake() {
     for (GameObject* level : levels) show(level, false);
-    numberOfLevels = static_cast<int>(levels.size());
+    run().numberOfLevels = static_cast<int>(levels.size());
     show(canvas, true);
     show(startPanel, true);
     show(nextLevelPanel, false);
@@ -73,11 +74,12 @@ void GM::ContinueToGame() {
     }
     show(startPanel, false);
     show(levels[0], true);
-    currentLevel = 1;
+    run().currentLevel = 1;
     WriteTexts();
 }
 
 void GM::StartNextLevel() {
+    int& currentLevel = run().currentLevel;
     // currentLevel counts from 1, so levels[currentLevel] is the next level.
     if (currentLevel < 1 || static_cast<std::size_t>(currentLevel) >= levels.size()) {
         scene().log("StartNextLevel: level " + std::to_string(currentLevel) + " is the last; the end panel instead");
@@ -94,8 +96,10 @@ void GM::StartNextLevel() {
 
 void GM::RestartGame() { scene().requestLoad(0); }
 
+classic::Run& GM::run() { return scene().session<classic::Run>(); }
+
 void GM::WriteTexts() {
-    const std::string n = std::to_string(currentLevel);
+    const std::string n = std::to_string(run().currentLevel);
     if (levelText) levelText->text = "Level: " + n;
     if (levelCompletedText) levelCompletedText->text = "Level " + n + " Completed!";
 }

@@ -3,6 +3,9 @@
 // continue panel, a next-level panel and an end panel, driven by buttons and
 // the Space key. `currentLevel` counts for the run only (no store) and
 // survives scene reloads; the two level texts name the level being started.
+// The two counters live in the scene's session state (classic::Run), not in
+// the class: two scenes in one process count apart. The state dump still
+// shows them as GM's class values.
 //
 // Scene contract: `levels` lists at least one level object, in level order.
 // No operation here shows the next-level or end panel, or hides the continue
@@ -18,13 +21,18 @@ namespace tumble {
 class GameObject;
 class Text;
 
+namespace classic {
+// GM's counters, for the whole run (Scene::session): they outlive scene loads.
+struct Run {
+    int currentLevel = 1;    // the level being played; 1 at the start of the run
+    int numberOfLevels = 0;  // the length of GM's `levels`, set at its creation
+};
+}  // namespace classic
+
 class GM : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
-
-    static int currentLevel;    // 1 at program start; the level being played
-    static int numberOfLevels;  // the length of `levels`, set at creation
 
     std::vector<GameObject*> levels;  // element i is level i + 1
     GameObject* startPanel = nullptr;
@@ -51,6 +59,7 @@ public:
 
 private:
     void WriteTexts();
+    classic::Run& run();
 };
 
 }  // namespace tumble

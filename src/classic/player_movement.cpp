@@ -80,16 +80,16 @@ void PlayerMovement::Swipe() {
 
     const float x = diffPos.x, y = diffPos.y;
     if (x > 0 && inBand(y))
-        Roll(Direction::Right);
+        Roll(classic::Tip::Right);
     else if (x < 0 && inBand(y))
-        Roll(Direction::Left);
+        Roll(classic::Tip::Left);
     else if (y > 0 && inBand(x))
-        Roll(Direction::Forward);
+        Roll(classic::Tip::Forward);
     else if (y < 0 && inBand(x))
-        Roll(Direction::Backward);
+        Roll(classic::Tip::Backward);
 }
 
-void PlayerMovement::Roll(Direction direction) {
+void PlayerMovement::Roll(classic::Tip direction) {
     if (!pivotObject) {
         scene().log("PlayerMovement on '" + gameObject().path() + "': no pivotObject; the drag starts nothing");
         return;
@@ -98,21 +98,21 @@ void PlayerMovement::Roll(Direction direction) {
     const Vec3 e = pivotObject->eulerAngles();
     Vec3 pivot, turn;
     switch (direction) {
-        case Direction::Right:
+        case classic::Tip::Right:
             scene().log("Right");
             tempRight = advance(tempRight, countRight, +1);
             swipedRight = 1;
             pivot = {tempRight, 0, 0};
             turn = {e.x, e.y, -kQuarter};
             break;
-        case Direction::Left:
+        case classic::Tip::Left:
             scene().log("Left");
             tempLeft = advance(tempLeft, countLeft, -1);
             swipedRight = 2;
             pivot = {tempLeft, 0, 0};
             turn = {e.x, e.y, kQuarter};
             break;
-        case Direction::Forward:
+        case classic::Tip::Forward:
             scene().log("forward");
             // After a backward roll the forward pivot takes the backward one's z.
             tempForward = swipedForward == 2 ? tempBackward : tempForward + (countForward == 1 ? 2.0f : 1.0f);
@@ -121,7 +121,7 @@ void PlayerMovement::Roll(Direction direction) {
             pivot = {0, 0, tempForward};
             turn = {kQuarter, e.y, e.z};
             break;
-        case Direction::Backward:
+        case classic::Tip::Backward:
             scene().log("Backward");
             tempBackward = swipedForward == 1 ? tempForward : tempBackward - (countBackward == 1 ? 2.0f : 1.0f);
             countBackward = countBackward == 1 ? 0 : 1;
@@ -132,6 +132,8 @@ void PlayerMovement::Roll(Direction direction) {
     }
     pivotObject->setPosition(pivot);
     gameObject().setParent(pivotObject);
+    tipping_ = direction;
+    scene().events().post(classic::BlockTipping{&gameObject(), direction});
     startRoutine(Rotating(turn.x, turn.y, turn.z, kTurnTime));
 }
 
@@ -151,6 +153,8 @@ Routine PlayerMovement::Rotating(float Xdegrees, float Ydegrees, float Zdegrees,
 void PlayerMovement::OnAnimationComplete() {
     gameObject().setParent(nullptr);
     if (pivotObject) pivotObject->setEulerAngles({0, 0, 0});
+    if (tipping_) scene().events().post(classic::BlockTipped{&gameObject(), *tipping_});
+    tipping_.reset();
 }
 
 }  // namespace tumble

@@ -13,6 +13,9 @@
 // they follow a block that starts upright on the cell at the origin; where
 // the pivot goes never depends on where the block is.
 //
+// A roll says BlockTipping when it starts and BlockTipped when its turn
+// completes (classic/classic_events.h).
+//
 // One roll at a time: from the start of a roll until its routine's stop
 // (1.0 s), `isMoving` is set and a drag ending then starts nothing. Without
 // that guard the earlier routine's stop cut the later turn short, leaving
@@ -21,8 +24,10 @@
 // Scene contract: on the block's object, with its RigidBody; `pivotObject`
 // set (checked at load).
 
+#include <optional>
 #include <vector>
 
+#include "classic/classic_events.h"
 #include "runtime/component.h"
 #include "runtime/math.h"
 
@@ -57,8 +62,7 @@ public:
 private:
     void Swipe();
     // One row of the direction table, run for a matching drag.
-    enum class Direction { Right, Left, Forward, Backward };
-    void Roll(Direction direction);
+    void Roll(classic::Tip direction);
 
     // Pointer positions in screen pixels (z = 0) and the normalised drag.
     Vec3 mouseDownPos, mouseUpPos, diffPos;
@@ -71,6 +75,7 @@ private:
     int swipedForward = 0;  // last vertical roll: 1 forward, 2 backward
     // Parity per direction: 0 means the next roll advances by 1, 1 by 2.
     int countRight = 0, countLeft = 0, countForward = 0, countBackward = 0;
+    std::optional<classic::Tip> tipping_;  // the roll whose turn is under way
 };
 
 }  // namespace tumble

@@ -1,5 +1,6 @@
 #include "paint/add_color.h"
 
+#include "paint/paint_events.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
@@ -13,7 +14,10 @@ const TypeInfo& AddColor::typeInfo() {
 
 void AddColor::onTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
-    if (o.compareTag("Die")) scene().destroy(&o);
+    if (!o.compareTag("Die") || o.destroyed()) return;
+    scene().destroy(&o);
+    const int left = static_cast<int>(scene().findWithTag("Die").size());
+    scene().events().post(paint::PaintEaten{&gameObject(), o.parent(), left});
 }
 
 }  // namespace tumble

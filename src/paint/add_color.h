@@ -1,6 +1,7 @@
 #pragma once
 // On the cube: destroys each paint tile (an object tagged "Die") whose volume
-// the cube's trigger volume enters. Any other tag is left in place.
+// the cube's trigger volume enters, and says PaintEaten (paint/paint_events.h).
+// Any other tag is left in place.
 
 #include "runtime/component.h"
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "paint/level_manager.h"
+#include "paint/paint_events.h"
 #include "runtime/cube_movement.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
@@ -17,10 +18,11 @@ const TypeInfo& PaintTrail::typeInfo() {
     return info;
 }
 
-void PaintTrail::onTriggerEnter(Collider& other) {
-    GameObject& tile = other.gameObject();
-    if (!tile.compareTag("Die") || !tile.parent()) return;
-    if (auto* floor = tile.parent()->getComponent<Visual>()) floor->color = color;
+void PaintTrail::awake() {
+    scene().events().listen<paint::PaintEaten>(*this, [this](const paint::PaintEaten& e) {
+        if (e.cube != &gameObject() || !e.cell) return;
+        if (auto* floor = e.cell->getComponent<Visual>()) floor->color = color;
+    });
 }
 
 const TypeInfo& PaintHud::typeInfo() {
@@ -29,8 +31,17 @@ const TypeInfo& PaintHud::typeInfo() {
     return info;
 }
 
-void PaintHud::update() {
-    const int n = CubeMovement::instance ? CubeMovement::instance->moves() : 0;
+void PaintHud::awake() {
+    scene().events().listen<paint::CubesMoved>(*this, [this](const paint::CubesMoved& e) { show(e.moves); });
+}
+
+void PaintHud::start() {
+    // The count so far, for a HUD that comes in after the first step.
+    const CubeMovement* service = scene().findFirst<CubeMovement>();
+    show(service ? service->moves() : 0);
+}
+
+void PaintHud::show(int n) {
     if (n == shown || !moves) return;
     shown = n;
     moves->text = "MOVES " + std::to_string(n);

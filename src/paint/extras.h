@@ -15,7 +15,7 @@ class GameObject;
 class Text;
 
 // On a cube: a paint tile it eats leaves its floor cell (the tile's parent)
-// in the cube's colour.
+// in the cube's colour, as soon as PaintEaten is heard (in the same fixed step).
 class PaintTrail : public Component {
 public:
     static const TypeInfo& typeInfo();
@@ -23,10 +23,11 @@ public:
 
     Color color{1, 1, 1, 1};
 
-    void onTriggerEnter(Collider& other) override;
+    void awake() override;
 };
 
-// The level's moves, as the cube-movement service counts them.
+// The level's moves, as the cube-movement service counts them: its count at
+// start, then the count each CubesMoved brings, in the phase of the step.
 class PaintHud : public Component {
 public:
     static const TypeInfo& typeInfo();
@@ -35,7 +36,11 @@ public:
     Text* moves = nullptr;
     int shown = -1;
 
-    void update() override;
+    void awake() override;
+    void start() override;
+
+private:
+    void show(int n);
 };
 
 // Once the stored counter names no paint level (every level is done), hides

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "paint/paint_events.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 
@@ -44,6 +45,7 @@ Routine LevelManager::GameWinScreen() {
     // at the largest int stays there rather than wrap round.
     NextLevel = CurrentLevel == std::numeric_limits<int>::max() ? CurrentLevel : CurrentLevel + 1;
     if (ProgressStore* store = scene().services().store) store->setInt(paint::kCounterKey, NextLevel);
+    scene().events().post(paint::LevelWon{CurrentLevel, NextLevel});
     co_await seconds(kAdvertDelay);
     scene().showInterstitial();
     startRoutine(ShowWinScreen());

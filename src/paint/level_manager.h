@@ -2,8 +2,9 @@
 // The win of a paint level. Every frame it counts the active paint tiles
 // (objects tagged "Die"); the first frame that finds none starts the win
 // sequence, once per scene: `Blast` shows, the stored paint-level counter
-// ("Level", default 1) goes up by one, an interstitial advert is asked for
-// 1.5 s later and the win screen `GameWin` shows 1 s after that. Its buttons
+// ("Level", default 1) goes up by one and LevelWon is said
+// (paint/paint_events.h), an interstitial advert is asked for 1.5 s later
+// and the win screen `GameWin` shows 1 s after that. Its buttons
 // call `playNext` (the scene "Level" + `NextLevel`) and `GoHome` ("Menu").
 //
 // Scene contract: `GameWin` and `Blast` name objects (checked at load).

@@ -51,8 +51,8 @@ const TypeInfo& MenuPlayer::typeInfo() {
 
 namespace {
 // The menu scene holds the service; without one the demonstration only waits.
-void step(Vec3 direction) {
-    if (CubeMovement::instance) CubeMovement::instance->Move(direction);
+void step(Scene& scene, Vec3 direction) {
+    if (auto* service = scene.findFirst<CubeMovement>()) service->Move(direction);
 }
 }  // namespace
 
@@ -66,16 +66,16 @@ void MenuPlayer::update() {
 }
 
 Routine MenuPlayer::startRoll() {
-    step({-1, 0, 0});
+    step(scene(), {-1, 0, 0});
     co_await seconds(1);
-    step({-1, 0, 0});
+    step(scene(), {-1, 0, 0});
     startRoutine(startRoll2());
 }
 
 Routine MenuPlayer::startRoll2() {
-    step({0, 0, -1});
+    step(scene(), {0, 0, -1});
     co_await seconds(1);
-    step({0, 0, -1});
+    step(scene(), {0, 0, -1});
     startRoutine(startRoll());
 }
 

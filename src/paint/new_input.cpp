@@ -1,6 +1,7 @@
 #include "paint/new_input.h"
 
 #include "boards/detect.h"
+#include "paint/paint_events.h"
 #include "runtime/cube_movement.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"
@@ -74,10 +75,15 @@ void NewInput::wallTestAndStep(Vec3 direction, Color blocked) {
     const float reach = standing() ? kReachStanding : kReach;
     const Vec3 origin = gameObject().position();
     if (!Physics::raycast(scene(), origin, direction, reach)) {
-        if (CubeMovement::instance) CubeMovement::instance->Move(direction);
+        // This scene's service: another scene in the process has its own.
+        if (auto* service = scene().findFirst<CubeMovement>()) service->Move(direction);
         return;
     }
     scene().drawRay(origin, direction, blocked, kRaySeconds);
+    // The test only answers yes or no; the first hit along the same ray names the wall.
+    auto hit = Physics::raycast(scene(), origin, direction);
+    const bool named = hit && hit->collider && hit->distance <= reach;
+    scene().events().post(paint::CubesBlocked{direction, named ? hit->collider->gameObject().name() : std::string()});
 }
 
 }  // namespace tumble

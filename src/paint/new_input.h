@@ -4,7 +4,8 @@
 // into one step of the cube-movement service, after a wall test: a ray from
 // its own object along the step, 2.0 long while its `Detect2` sensor stands
 // in a "Hole" volume and 1.2 otherwise. A blocked step draws a one-unit
-// debug ray in the direction's colour for a second instead.
+// debug ray in the direction's colour for a second instead, and says
+// CubesBlocked with the name of what the ray met (paint/paint_events.h).
 //
 // Scene contract: `_detect2` names a Detect2 sensor (checked at load).
 

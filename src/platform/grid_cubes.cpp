@@ -52,7 +52,12 @@ void GridCubes::Move(Vec3 direction) {
     if (std::abs(dx) + std::abs(dz) != 1) return;  // only the four grid directions step
     std::vector<GridCell> at = cells();
     std::vector<bool> go = lockstep(grid_, at, dx, dz);
-    if (std::none_of(go.begin(), go.end(), [](bool b) { return b; })) return;
+    const int moved = static_cast<int>(std::count(go.begin(), go.end(), true));
+    const Vec3 step{static_cast<float>(dx), 0, static_cast<float>(dz)};
+    if (moved == 0) {
+        scene().events().post(CubesBlocked{step, {}});
+        return;
+    }
     dx_ = dx;
     dz_ = dz;
     for (std::size_t i = 0; i < cubes_.size(); ++i) {
@@ -60,13 +65,14 @@ void GridCubes::Move(Vec3 direction) {
         c.stepping = go[i];
         if (!go[i]) continue;
         c.from = c.object->position();
-        c.to = c.from + Vec3{static_cast<float>(dx), 0, static_cast<float>(dz)};
+        c.to = c.from + step;
         c.cell = stepTarget(grid_, c.cell, dx, dz);
     }
     busy = true;
     ++moveCount;
     elapsed_ = 0;
     acceptedFrame_ = scene().frameIndex();
+    scene().events().post(CubesMoved{step, moved, moveCount});
 }
 
 void GridCubes::pose(Cube& c, float p) const {

@@ -4,8 +4,14 @@
 // moves them one grid step at a time, all in lockstep. The backend with the
 // animation lives in platform/; the step rule is here so that the board
 // solver plays by the same one.
+//
+// What a Move decides, it says on the scene's event bus (runtime/events.h),
+// in the phase of the call: CubesMoved when it takes the step, CubesBlocked
+// when no cube could. A Move while the cubes still move, or along no grid
+// direction, is ignored and says nothing.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/component.h"
@@ -39,6 +45,23 @@ GridCell stepTarget(const CubeGrid& grid, GridCell from, int dx, int dz);
 // too. A cube blocked in front blocks the ones behind it.
 std::vector<bool> lockstep(const CubeGrid& grid, const std::vector<GridCell>& cubes, int dx, int dz);
 
+// A step taken: `moved` of the cubes set off along `direction`; `moves` is
+// the service's count with this one.
+struct CubesMoved {
+    Vec3 direction;
+    int moved = 0;
+    int moves = 0;
+};
+
+// A step no cube took. `by` names what stood in the way when whoever
+// refused the step knows it (a test of the caller's before it asks the
+// service); empty when the service refused it: every cube was held by the
+// grid's edge, a cell without floor or a cube that could not move.
+struct CubesBlocked {
+    Vec3 direction;
+    std::string by;
+};
+
 class CubeMovement : public Component {
 public:
     // The service of the running scene (the one that awoke last), or null.
@@ -46,7 +69,7 @@ public:
 
     // One grid step for every cube in a world direction (a unit vector along
     // x or z). Ignored while any cube still moves; counts one move when at
-    // least one cube moved.
+    // least one cube moved. Posts CubesMoved or CubesBlocked (above).
     virtual void Move(Vec3 direction) = 0;
     virtual bool moving() const = 0;
     virtual int moves() const = 0;

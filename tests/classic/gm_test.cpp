@@ -1,9 +1,11 @@
 // The single-scene panel flow: creation, the three Space checks on the key's
 // down frame, the operations and their texts, the end of the level list and
-// the reload of scene 0 with the static level counter kept.
+// the reload of scene 0 with the run's level counter kept, and two scenes
+// that count apart.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,25 +37,35 @@ public:
         gm->endPanel = s.createObject("End", canvas);
         gm->levelText = s.createObject("Level", canvas)->addComponent<Text>();
         gm->levelText->text = "Level: 1";
-        for (int i = 1; i <= 3; ++i) gm->levels.push_back(s.createObject("L" + std::to_string(i)));
+        for (int i = 1; i <= count; ++i) gm->levels.push_back(s.createObject("L" + std::to_string(i)));
         canvas->setActive(false);  // creation shows it
         return true;
     }
     GM* gm = nullptr;
+    int count = 3;  // level objects
 };
 
 struct Flow : testsupport::TestWorld {
     FlowScene builder;
 
-    explicit Flow(int currentLevel = 1) {
-        GM::currentLevel = currentLevel;
-        GM::numberOfLevels = 0;
+    // `currentLevel`: the run's counter before the first load (1 when not given).
+    explicit Flow(std::optional<int> currentLevel = {}, int levels = 3) {
+        builder.count = levels;
+        if (currentLevel) run().currentLevel = *currentLevel;
         scene->setGame({"classic", {"classic"}}, &builder);
         std::string error;
         EXPECT_TRUE(scene->loadNow("classic", error)) << error;
     }
     ~Flow() override { scene.reset(); }  // before the builder it loads from
     GM& gm() const { return *builder.gm; }
+    classic::Run& run() const { return scene->session<classic::Run>(); }
+    // A class value of GM, as the state dump reads it.
+    int dumped(const std::string& name) const {
+        for (const ClassValueInfo& v : GM::typeInfo().classValues)
+            if (v.name == name) return std::get<int>(v.get(*scene));
+        ADD_FAILURE() << "GM shows no class value " << name;
+        return -1;
+    }
     void space(int heldFrames = 2) {
         input.pressKey(Key::Space);
         for (int i = 0; i < heldFrames; ++i) frame();
@@ -71,13 +83,13 @@ struct Flow : testsupport::TestWorld {
 TEST(PanelFlow, CreationHidesTheLevelsAndShowsTheStartPanel) {
     Flow f(7);
     EXPECT_EQ(f.levelsOn(), (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(GM::numberOfLevels, 3);
+    EXPECT_EQ(f.run().numberOfLevels, 3);
     EXPECT_TRUE(f.gm().canvas->activeSelf());
     EXPECT_TRUE(f.gm().startPanel->activeSelf());
     EXPECT_FALSE(f.gm().nextLevelPanel->activeSelf());
     EXPECT_FALSE(f.gm().endPanel->activeSelf());
     EXPECT_FALSE(f.gm().continuePanel->activeSelf());
-    EXPECT_EQ(GM::currentLevel, 7) << "creation keeps the counter";
+    EXPECT_EQ(f.run().currentLevel, 7) << "creation keeps the counter";
 }
 
 TEST(PanelFlow, SpaceOnTheStartPanelTwiceShowsOnlyTheContinuePanel) {
@@ -87,7 +99,7 @@ TEST(PanelFlow, SpaceOnTheStartPanelTwiceShowsOnlyTheContinuePanel) {
     EXPECT_TRUE(f.gm().continuePanel->activeSelf());
     EXPECT_TRUE(f.gm().startPanel->activeSelf());
     EXPECT_EQ(f.levelsOn(), (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(GM::currentLevel, 1);
+    EXPECT_EQ(f.run().currentLevel, 1);
     EXPECT_EQ(f.gm().levelText->text, "Level: 1");
 }
 
@@ -96,7 +108,7 @@ TEST(PanelFlow, ContinueThenNextLevelsWriteTheLevelBeingStarted) {
     f.gm().ContinueToGame();
     EXPECT_FALSE(f.gm().startPanel->activeSelf());
     EXPECT_EQ(f.levelsOn(), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(GM::currentLevel, 1);
+    EXPECT_EQ(f.run().currentLevel, 1);
     EXPECT_EQ(f.gm().levelText->text, "Level: 1");
     EXPECT_EQ(f.gm().levelCompletedText->text, "Level 1 Completed!");
 
@@ -106,10 +118,10 @@ TEST(PanelFlow, ContinueThenNextLevelsWriteTheLevelBeingStarted) {
     f.gm().StartNextLevel();  // from level 2
     EXPECT_FALSE(f.gm().nextLevelPanel->activeSelf());
     EXPECT_EQ(f.levelsOn(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(GM::currentLevel, 3);
+    EXPECT_EQ(f.run().currentLevel, 3);
     EXPECT_EQ(f.gm().levelText->text, "Level: 3");
     EXPECT_EQ(f.gm().levelCompletedText->text, "Level 3 Completed!");
-    EXPECT_EQ(GM::numberOfLevels, 3);
+    EXPECT_EQ(f.run().numberOfLevels, 3);
 }
 
 // The key held down over many frames, the next-level panel shown again each
@@ -123,7 +135,7 @@ TEST(PanelFlow, HoldingSpaceCountsOnce) {
         f.frame();
         f.gm().nextLevelPanel->setActive(true);
     }
-    EXPECT_EQ(GM::currentLevel, 2);
+    EXPECT_EQ(f.run().currentLevel, 2);
     EXPECT_EQ(f.levelsOn(), (std::vector<bool>{false, true, false}));
 }
 
@@ -145,7 +157,7 @@ TEST(PanelFlow, NextAfterTheLastLevelShowsTheEndPanel) {
         EXPECT_TRUE(f.gm().endPanel->activeSelf());
         EXPECT_FALSE(f.gm().nextLevelPanel->activeSelf());
         EXPECT_EQ(f.levelsOn(), (std::vector<bool>{false, false, true}));
-        EXPECT_EQ(GM::currentLevel, 3);
+        EXPECT_EQ(f.run().currentLevel, 3);
         EXPECT_EQ(f.loads(), 1) << "the same press does not restart the game too";
     }
 }
@@ -157,7 +169,7 @@ TEST(PanelFlow, SpaceOnTheEndPanelReloadsSceneZeroKeepingTheCounter) {
     f.gm().endPanel->setActive(true);
     f.space();
     EXPECT_EQ(f.loads(), 2);
-    EXPECT_EQ(GM::currentLevel, 2) << "until ContinueToGame sets it";
+    EXPECT_EQ(f.run().currentLevel, 2) << "until ContinueToGame sets it";
     EXPECT_TRUE(f.gm().startPanel->activeSelf());
     EXPECT_FALSE(f.gm().endPanel->activeSelf());
     EXPECT_EQ(f.gm().levelCompletedText->text, "as authored");
@@ -171,6 +183,28 @@ TEST(PanelFlow, RestartGameLoadsSceneZero) {
     f.frame();
     EXPECT_EQ(f.loads(), 2);
     EXPECT_TRUE(f.gm().startPanel->activeSelf());
+}
+
+// The counters belong to the run of their scene, not to the class: a
+// second scene in the same process starts at level 1 with its own number of
+// levels, each moves on alone, and each dump shows its own.
+TEST(PanelFlow, TwoScenesInOneProcessCountApart) {
+    Flow a;
+    a.gm().ContinueToGame();
+    a.gm().StartNextLevel();
+    a.gm().StartNextLevel();
+    Flow b({}, 2);
+    EXPECT_EQ(b.run().currentLevel, 1);
+    EXPECT_EQ(b.run().numberOfLevels, 2);
+    b.gm().ContinueToGame();
+    b.gm().StartNextLevel();
+    EXPECT_EQ(a.run().currentLevel, 3);
+    EXPECT_EQ(b.run().currentLevel, 2);
+    EXPECT_EQ(a.run().numberOfLevels, 3);
+    EXPECT_EQ(a.dumped("currentLevel"), 3);
+    EXPECT_EQ(a.dumped("numberOfLevels"), 3);
+    EXPECT_EQ(b.dumped("currentLevel"), 2);
+    EXPECT_EQ(b.dumped("numberOfLevels"), 2);
 }
 
 }  // namespace

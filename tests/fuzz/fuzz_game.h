@@ -56,8 +56,6 @@ inline void startFresh() {
     CubeMovement::instance = nullptr;
     Win::winning = false;
     Win::playedLvl = 0;
-    GM::currentLevel = 1;
-    GM::numberOfLevels = 0;
 }
 
 // A run's backends and scene. Scene loads by name all build `text`, so a

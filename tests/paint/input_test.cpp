@@ -229,4 +229,20 @@ TEST(WallTest, TheHoleCellsSensorSetsTheLongReach) {
     EXPECT_EQ(w->lines("log"), (std::vector<std::string>{"<b>Right</b>"}));
 }
 
+// Two paint scenes in one process; the one loaded last holds the service's
+// class-wide instance. A key in the first steps the first one's cube only.
+TEST(Keys, EachSceneStepsItsOwnCubes) {
+    auto first = world("paint:\n1oo\n");
+    auto second = world("paint:\n1oo\n");
+    first->frames(2);
+    second->frames(2);
+    first->input.pressKey(Key::D);
+    first->frame();
+    first->input.releaseKey(Key::D);
+    first->frames(20);
+    second->frames(20);
+    EXPECT_EQ(first->scene->findFirst<CubeMovement>()->cells(), (std::vector<GridCell>{{1, 0}}));
+    EXPECT_EQ(second->scene->findFirst<CubeMovement>()->cells(), (std::vector<GridCell>{{0, 0}}));
+}
+
 }  // namespace

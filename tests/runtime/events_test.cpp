@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture.h"
@@ -109,7 +110,10 @@ TEST(Events, ADisabledComponentHearsADestroyedOneNever) {
     quiet->setEnabled(false);
     hear(*quiet, "quiet");
     // A listener that destroys another, listening after it, in the same round: the other hears nothing more.
-    scene.events().listen<Said>(*quiet, [&](const Said&) { scene.destroy(b); });
+    bool destroyed = false;
+    scene.events().listen<Said>(*quiet, [&](const Said&) {
+        if (!std::exchange(destroyed, true)) scene.destroy(b);
+    });
     auto* gone = b->addComponent<Ear>();
     hear(*gone, "gone");
     scene.events().post(Said{"x"});
