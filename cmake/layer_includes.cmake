@@ -1,9 +1,10 @@
 # Refuses a layer-breaking include. Run as a script:
 #
-#   cmake -DFOLDER=src/tiles -DSEES="block;screens;runtime" -DSTAMP=file -P layer_includes.cmake
+#   cmake -DFOLDER=src/tiles -DSEES="block;screens;runtime" [-DONLY=block/events.h] -DSTAMP=file -P layer_includes.cmake
 #
 # Every file of FOLDER may include, with quotes, only headers under the
-# folders named in SEES and its own folder (written "folder/name.h"), and,
+# folders named in SEES and its own folder (written "folder/name.h"); of a
+# seen folder that ONLY names headers of, only those; and,
 # with angle brackets, only the C++ standard library (any system header
 # with -DANY_SYSTEM=ON, for backends). Anything else stops the build with
 # one line per offending include: file, line and the rule.
@@ -19,6 +20,9 @@ set(standard_headers
   stop_token streambuf string string_view syncstream system_error thread tuple type_traits typeindex
   typeinfo unordered_map unordered_set utility valarray variant vector version)
 
+# Commas separate as well as semicolons (handier on a command line).
+string(REPLACE "," ";" SEES "${SEES}")
+string(REPLACE "," ";" ONLY "${ONLY}")
 get_filename_component(own "${FOLDER}" NAME)
 set(allowed ${SEES} ${own})
 file(GLOB_RECURSE files "${FOLDER}/*.h" "${FOLDER}/*.cpp")
@@ -46,6 +50,18 @@ foreach(file ${files})
       list(FIND allowed "${top}" found)
       if(found LESS 0 OR header MATCHES "\\.\\." OR NOT header MATCHES "/")
         list(APPEND faults "${file}:${number}: \"${header}\" is outside ${allowed}")
+      elseif(NOT top STREQUAL own)
+        set(narrowed "")
+        foreach(only IN LISTS ONLY)
+          if(only MATCHES "^${top}/")
+            list(APPEND narrowed "${only}")
+          endif()
+        endforeach()
+        list(FIND narrowed "${header}" listed)
+        if(narrowed AND listed LESS 0)
+          list(JOIN narrowed ", " names)
+          list(APPEND faults "${file}:${number}: \"${header}\": of ${top}/ this folder may include only ${names}")
+        endif()
       endif()
     endif()
   endforeach()

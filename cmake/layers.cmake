@@ -8,8 +8,10 @@ set(TUMBLE_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/layer_includes.cmake)
 # and folders it does not see.
 #
 #   tumble_layer(screens SEES block)   # also sees runtime
+#   tumble_layer(shell SEES rolling ONLY rolling/block_events.h)
 #
-# SEES lists the other game folders it may include. A folder sees only
+# SEES lists the other game folders it may include; ONLY narrows a seen
+# folder to the headers named (a seen folder ONLY does not name stays open). A folder sees only
 # folders declared before it, so the layers are one-way: no include can run
 # back up, and no two folders can need each other. ANY_SYSTEM lets a backend
 # folder include third-party headers. LEAVE_OUT names files of the folder
@@ -18,7 +20,7 @@ set(TUMBLE_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/layer_includes.cmake)
 # tumble_<folder>, and build/layers/<folder>.cmake records what it sees and
 # its include roots for the layer tests.
 function(tumble_layer folder)
-  cmake_parse_arguments(arg "ANY_SYSTEM" "" "SEES;LEAVE_OUT" ${ARGN})
+  cmake_parse_arguments(arg "ANY_SYSTEM" "" "SEES;ONLY;LEAVE_OUT" ${ARGN})
   get_property(declared GLOBAL PROPERTY TUMBLE_LAYERS)
   foreach(seen ${arg_SEES})
     if(NOT seen IN_LIST declared)
@@ -53,7 +55,7 @@ function(tumble_layer folder)
     set(check_system -DANY_SYSTEM=ON)
   endif()
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${dir} "-DSEES=${sees}" ${check_system} -DSTAMP=${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${dir} "-DSEES=${sees}" "-DONLY=${arg_ONLY}" ${check_system} -DSTAMP=${stamp}
             -P ${TUMBLE_LAYER_CHECK}
     DEPENDS ${checked} ${headers} ${TUMBLE_LAYER_CHECK}
     COMMENT "Checking the include lines of src/${folder}" VERBATIM)

@@ -1,16 +1,16 @@
 #pragma once
 // The advert hook of the rolling-block set. It survives scene loads; the
 // completion sequence and the respawn call `ShowAds`, which shows nothing
-// (a phone build would plug an advert network in here). The respawn finds it
-// as the block's AdvertHook.
+// (a phone build would plug an advert network in here). The respawn finds
+// the scene's first one each time.
 
 #include <string>
 
-#include "rolling/advert_hook.h"
+#include "runtime/component.h"
 
 namespace tumble {
 
-class AdManager : public AdvertHook {
+class AdManager : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
@@ -22,7 +22,7 @@ public:
     // Publishes itself and keeps its object across scene loads.
     void awake() override;
     void start() override;
-    void ShowAds() override;
+    void ShowAds();
 };
 
 }  // namespace tumble

@@ -1,5 +1,6 @@
 #include "rolling/additional_features.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rolling/canvas_script.h"
@@ -47,6 +48,8 @@ void giveControlsBack(Player* controls) {
 
 }  // namespace
 
+AdditionalFeatures* AdditionalFeatures::instance = nullptr;
+
 const TypeInfo& AdditionalFeatures::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<AdditionalFeatures>("AdditionalFeatures")
                                      .field("lvlScript", &AdditionalFeatures::lvlScript)
@@ -63,6 +66,9 @@ void AdditionalFeatures::awake() {
 void AdditionalFeatures::start() { lvlScript = Level::instance; }
 
 void AdditionalFeatures::Feature1(GameObject* FeaturedObj, GameObject* WallsObj) {
+    // At once: the reveal starts and ends in this call.
+    scene().events().post(EffectStarted{TileEffect::Reveal});
+    scene().events().post(EffectEnded{TileEffect::Reveal});
     if (FeaturedObj)
         for (GameObject* tile : FeaturedObj->children()) tile->setActive(true);
     // Always the first wall, also on a second call.
@@ -78,6 +84,25 @@ void AdditionalFeatures::EndEffects(GameObject& playerObj) {
     ++placements_[&playerObj];
     stopTweensOf(scene(), playerObj);
     giveControlsBack(playerObj.getComponent<Player>());
+    auto it = running_.find(&playerObj);
+    if (it == running_.end()) return;
+    for (TileEffect effect : it->second) scene().events().post(EffectEnded{effect, true});
+    running_.erase(it);
+}
+
+void AdditionalFeatures::began(const GameObject* block, TileEffect effect) {
+    running_[block].push_back(effect);
+    scene().events().post(EffectStarted{effect});
+}
+
+void AdditionalFeatures::ended(GameObject* block, TileEffect effect) {
+    giveControlsBack(block->getComponent<Player>());
+    auto it = running_.find(block);
+    if (it == running_.end()) return;
+    auto& effects = it->second;
+    if (auto e = std::find(effects.begin(), effects.end(), effect); e != effects.end()) effects.erase(e);
+    if (effects.empty()) running_.erase(it);
+    scene().events().post(EffectEnded{effect});
 }
 
 GameObject* AdditionalFeatures::levelWithoutExit() const {
@@ -93,15 +118,15 @@ GameObject* AdditionalFeatures::levelWithoutExit() const {
 }
 
 Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
-    Player* controls = playerObj->getComponent<Player>();
     const int placed = placements(playerObj);
     // Sinking with nowhere to come up would grow the block back into the
     // same tile and start again for ever: it stays, and is played on.
     if (GameObject* level = levelWithoutExit()) {
         scene().log("level '" + level->path() + "' has no exit tile (second feature tile); the block stays");
-        giveControlsBack(controls);
+        giveControlsBack(playerObj->getComponent<Player>());
         co_return;
     }
+    began(playerObj, TileEffect::DropThrough);
     tween(scene(), playerObj, TweenKind::Scale, {.x = 0.0f}, kInShrink);
     tween(scene(), playerObj, TweenKind::Move, {pos.x, 0.0f, pos.z}, kInShrink);
     co_await seconds(kInWait);
@@ -116,28 +141,32 @@ Routine AdditionalFeatures::InandOut(GameObject* playerObj, Vec3 pos) {
     tween(scene(), playerObj, TweenKind::Move, {.y = 1.0f}, kInGrow);
     co_await seconds(kInWait);
     if (placements(playerObj) != placed) co_return;
-    giveControlsBack(controls);
+    ended(playerObj, TileEffect::DropThrough);
 }
 
-Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) { return Resize(playerObj, pos, 1.0f, 0.5f); }
+Routine AdditionalFeatures::ScaleDown(GameObject* playerObj, Vec3 pos) {
+    return Resize(playerObj, pos, 1.0f, 0.5f, TileEffect::Shrink);
+}
 
-Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) { return Resize(playerObj, pos, 2.0f, 1.0f); }
+Routine AdditionalFeatures::ScaleUp(GameObject* playerObj, Vec3 pos) {
+    return Resize(playerObj, pos, 2.0f, 1.0f, TileEffect::Grow);
+}
 
-Routine AdditionalFeatures::Resize(GameObject* playerObj, Vec3 pos, float length, float height) {
-    Player* controls = playerObj->getComponent<Player>();
+Routine AdditionalFeatures::Resize(GameObject* playerObj, Vec3 pos, float length, float height, TileEffect effect) {
     const int placed = placements(playerObj);
+    began(playerObj, effect);
     tween(scene(), playerObj, TweenKind::Scale, {.x = length}, kResize);
     tween(scene(), playerObj, TweenKind::Move, {pos.x, height, pos.z}, kResize);
     co_await seconds(kResizeWait);
     if (placements(playerObj) != placed) co_return;
     // Every tween in the scene, also another effect's that is still under way.
     stopAllTweens(scene());
-    giveControlsBack(controls);
+    ended(playerObj, effect);
 }
 
 Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) {
-    Player* controls = playerObj->getComponent<Player>();
     const int placed = placements(playerObj);
+    began(playerObj, TileEffect::Slide);
     for (const SlideRule& rule : kSlideRules) {
         if (direction != rule.name) continue;
         // Float sums, then round half to even: a chain read mid-move lands by this rule.
@@ -149,7 +178,7 @@ Routine AdditionalFeatures::Slide(GameObject* playerObj, std::string direction) 
     }
     co_await seconds(kSlideWait);
     if (placements(playerObj) != placed) co_return;
-    giveControlsBack(controls);
+    ended(playerObj, TileEffect::Slide);
 }
 
 }  // namespace tumble

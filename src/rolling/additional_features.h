@@ -6,13 +6,15 @@
 // switches the block's Player on again at its own end; effects may overlap.
 // An effect drives the block: it ends when the block is switched off or
 // destroyed (a placement then gives the controls back, see EndEffects).
-// The block calls Feature1 and EndEffects through TileEffects
-// (rolling/tile_effects.h), which also holds `instance`.
+// Each effect says its start and its end as game events
+// (rolling/block_events.h), the reveal too.
 
 #include <map>
 #include <string>
+#include <vector>
 
-#include "rolling/tile_effects.h"
+#include "rolling/block_events.h"
+#include "runtime/component.h"
 #include "runtime/math.h"
 
 namespace tumble {
@@ -21,10 +23,12 @@ class CanvasScript;
 class GameObject;
 class Level;
 
-class AdditionalFeatures : public TileEffects {
+class AdditionalFeatures : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
+
+    static AdditionalFeatures* instance;  // set at creation
 
     Level* lvlScript = nullptr;      // taken at start; nothing reads it
     CanvasScript* cScript = nullptr;  // found at creation; `InandOut` reads its `levels`
@@ -32,8 +36,9 @@ public:
     void awake() override;
     void start() override;
 
-    // Reveals a level's feature tiles and removes its first wall (TileEffects).
-    void Feature1(GameObject* FeaturedObj, GameObject* WallsObj) override;
+    // Activates every direct child of `FeaturedObj` and deactivates the first
+    // child of `WallsObj`, if any. Null references do nothing.
+    void Feature1(GameObject* FeaturedObj, GameObject* WallsObj);
 
     // Sinks into the tile at `pos` (0.5 s), waits, reappears 0.2 above the
     // active level's exit tile (its featuredTiles[1]) and grows back to height
@@ -52,17 +57,25 @@ public:
     // not move. Controls back 1.0 s after entry either way.
     Routine Slide(GameObject* playerObj, std::string direction);
 
-    // Ends every effect on a block just placed and gives its controls back (TileEffects).
-    void EndEffects(GameObject& playerObj) override;
+    // The block was placed (restart, level entry, next level, back to the
+    // selection): every effect running on it ends at once, its tweens stop
+    // where they are, and its controls come back.
+    void EndEffects(GameObject& playerObj);
 
 private:
     // Both resize effects: local scale x to `length`, centred on the tile at
     // `height`, over 0.2 s; after 1.0 s every tween stops and the controls come back.
-    Routine Resize(GameObject* playerObj, Vec3 pos, float length, float height);
+    Routine Resize(GameObject* playerObj, Vec3 pos, float length, float height, TileEffect effect);
     // Bumped by EndEffects; an effect that sees its block's count change
     // while it waits ends there.
     std::map<const GameObject*, int> placements_;
     int placements(const GameObject* block) const;
+    // The effects under way on each block, in start order: a placement
+    // says the end of each.
+    std::map<const GameObject*, std::vector<TileEffect>> running_;
+    void began(const GameObject* block, TileEffect effect);
+    // The effect gives the controls back at its end.
+    void ended(GameObject* block, TileEffect effect);
     // The last active level when it has no exit tile for InandOut, else null.
     GameObject* levelWithoutExit() const;
 };

@@ -1,5 +1,6 @@
 #include "rolling/breakable.h"
 
+#include "rolling/block_events.h"
 #include "rolling/player.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
@@ -34,7 +35,10 @@ void Breakable::onTriggerEnter(Collider& other) {
 Routine Breakable::Respawn(Player* player) {
     co_await nextFrame();
     // An "End" part without a block above it only drops the tile.
-    if (player) player->startRoutine(player->Respawn());
+    if (player) {
+        scene().events().post(BlockFell{FallCause::BreakingTile});
+        player->startRoutine(player->Respawn());
+    }
     co_await seconds(1.8);
     if (rb) rb->setKinematic(true);
     if (parentObject) {

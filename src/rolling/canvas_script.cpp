@@ -1,9 +1,10 @@
 #include "rolling/canvas_script.h"
 
+#include "rolling/block_events.h"
 #include "rolling/level.h"
 #include "rolling/player.h"
 #include "rolling/progress.h"
-#include "rolling/win_state.h"
+#include "rolling/win.h"
 #include "runtime/audio.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
@@ -24,6 +25,8 @@ void show(GameObject* object, bool on) {
 }
 
 }  // namespace
+
+CanvasScript* CanvasScript::instance = nullptr;
 
 const TypeInfo& CanvasScript::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<CanvasScript>("CanvasScript")
@@ -65,6 +68,15 @@ void CanvasScript::Play() {
     show(lvlCompletePanel, false);
     AllLevelsOff();
     LevelsUnlocking();
+
+    SelectionShown shown;
+    shown.levels = static_cast<int>(levels.size());
+    ProgressStore* store = scene().services().store;
+    for (GameObject* button : lvlsBtns)
+        if (button)
+            shown.buttons.push_back({button, progress::levelNumber(button->name()).value_or(0),
+                                     progress::isUnlocked(store, button->name())});
+    scene().events().post(std::move(shown));
 }
 
 void CanvasScript::LevelButtonPress() {
@@ -90,7 +102,10 @@ void CanvasScript::LevelButtonPress() {
             levels[static_cast<std::size_t>(*number - 1)]->setActive(true);
             show(player, true);
             PlaceBlock();
+            scene().events().post(placement(PlaceCause::LevelEntry));
         }
+    } else if (auto number = progress::levelNumber(tempStr)) {
+        scene().events().post(LevelLocked{*number});
     }
     show(inGamePanel, true);
 }
@@ -108,25 +123,28 @@ void CanvasScript::Restart() {
     show(player, true);
     show(lvlCompletePanel, false);
     SetReady();
+    scene().events().post(placement(PlaceCause::Restart));
 }
 
 void CanvasScript::Next() {
-    // Win::playedLvl is the finished level's number, so levels[playedLvl] is
+    // Win's playedLvl is the finished level's number, so levels[playedLvl] is
     // the following one; after the last level there is none to enter.
-    if (WinState::playedLvl < 0 || static_cast<std::size_t>(WinState::playedLvl) >= levels.size() ||
-        !levels[static_cast<std::size_t>(WinState::playedLvl)]) {
-        scene().log("Next: no level after level " + std::to_string(WinState::playedLvl) + "; back to the level selection");
+    const int playedLvl = Win::playedLvl(scene());
+    if (playedLvl < 0 || static_cast<std::size_t>(playedLvl) >= levels.size() ||
+        !levels[static_cast<std::size_t>(playedLvl)]) {
+        scene().log("Next: no level after level " + std::to_string(playedLvl) + "; back to the level selection");
         LevelSelection();
         return;
     }
     show(lvlCompletePanel, false);
     show(inGamePanel, true);
-    levels[static_cast<std::size_t>(WinState::playedLvl)]->setActive(true);
-    if (ingameLvlTxt) ingameLvlTxt->text = std::string(kLevelLabel) + std::to_string(WinState::playedLvl + 1);
+    levels[static_cast<std::size_t>(playedLvl)]->setActive(true);
+    if (ingameLvlTxt) ingameLvlTxt->text = std::string(kLevelLabel) + std::to_string(playedLvl + 1);
     show(player, true);
     ResetPose();
     PlaceBlock();
     SetReady();
+    scene().events().post(placement(PlaceCause::Next));
 }
 
 // --- internal steps -------------------------------------------------------------
@@ -141,7 +159,7 @@ void CanvasScript::FirstStep() {
 
 void CanvasScript::AllLevelsOff() {
     // Switching the block off ends its rolls, its respawn and the sink; the
-    // sink clears Win::winning on its way out.
+    // sink clears Win's winning on its way out.
     for (GameObject* level : levels) show(level, false);
     show(player, false);
 }
@@ -181,5 +199,13 @@ void CanvasScript::SetReady() {
 }
 
 Player* CanvasScript::blockPlayer() const { return player ? player->getComponent<Player>() : nullptr; }
+
+BlockPlaced CanvasScript::placement(PlaceCause cause) const {
+    BlockPlaced placed{cause};
+    for (GameObject* level : levels)
+        if (level && level->activeInHierarchy()) placed.board = level;
+    if (placed.board) placed.level = progress::levelNumber(placed.board->name()).value_or(0);
+    return placed;
+}
 
 }  // namespace tumble

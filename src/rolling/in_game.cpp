@@ -1,5 +1,6 @@
 #include "rolling/in_game.h"
 
+#include "rolling/block_events.h"
 #include "rolling/level.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
@@ -21,12 +22,14 @@ void InGame::awake() { publish(instance); }
 
 void InGame::HintBtnPressed() {
     // One hint per run: nothing enables the button again.
-    if (GameObject* pressed = scene().currentSelection())
+    GameObject* pressed = scene().currentSelection();
+    if (pressed)
         if (auto* button = pressed->getComponent<Button>()) button->setEnabled(false);
 
     for (Level* board : levelsInPlay(lvls))
         for (GameObject* hint : board->lvlHints)
             if (hint) hint->setActive(true);
+    scene().events().post(HintsShown{pressed});
 }
 
 }  // namespace tumble

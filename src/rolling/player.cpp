@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "rolling/advert_hook.h"
+#include "rolling/ad_manager.h"
+#include "rolling/additional_features.h"
+#include "rolling/canvas_script.h"
 #include "rolling/level.h"
-#include "rolling/screen_controller.h"
-#include "rolling/tile_effects.h"
-#include "rolling/win_state.h"
+#include "rolling/win.h"
 #include "runtime/audio.h"
 #include "runtime/game_object.h"
 #include "runtime/input.h"
@@ -85,7 +85,16 @@ const TypeInfo& Player::typeInfo() {
     return info;
 }
 
-void Player::awake() { publish(instance); }
+void Player::awake() {
+    publish(instance);
+    scene().events().listen<PutBlockBack>(*this, [this](const PutBlockBack& back) {
+        if (!atRest()) return;
+        GameObject& block = gameObject();
+        block.setRotation(back.pose.rotation);
+        block.setPosition(back.pose.position);
+        block.setLocalScale(back.pose.scale);
+    });
+}
 
 void Player::start() {
     GameObject& block = gameObject();
@@ -94,15 +103,15 @@ void Player::start() {
     startScale = block.localScale();
     fSpeed = static_cast<float>(speed);
     rb = block.getComponent<RigidBody>();
-    CScript = ScreenController::instance;  // CanvasScript::instance
-    addFeatures = TileEffects::instance;   // AdditionalFeatures::instance
+    CScript = CanvasScript::instance;
+    addFeatures = AdditionalFeatures::instance;
     lvlScript = Level::instance;
 }
 
 // --- input ------------------------------------------------------------------
 
 void Player::fixedUpdate() {
-    if (!readyTurn || WinState::winning) return Swipe(false);
+    if (!readyTurn || Win::winning(scene())) return Swipe(false);
     const FrameInput& in = input();
     if (in.key(Key::Up))
         startRoutine(Up());
@@ -169,6 +178,8 @@ Routine Player::Left() { return Roll(RollDirection::Left); }
 Routine Player::Roll(RollDirection direction) {
     const RollRule& rule = ruleFor(static_cast<int>(direction));
     readyTurn = false;
+    const BlockPose from = pose();
+    scene().events().post(RollStarted{direction, from});
 
     // The last qualifying marker wins; with none the block swings about the origin.
     Vec3 pos;
@@ -189,12 +200,13 @@ Routine Player::Roll(RollDirection direction) {
         gameObject().rotateAround(pos, rule.axis, rule.angleSign * fSpeed);
         co_await nextFrame();
     }
+    scene().events().post(RollEnded{direction, from, pose()});
     TurnCompleted();
 }
 
 void Player::TurnCompleted() {
     // A respawn or a level completion owns the block now: stay disarmed, silent.
-    if (dying || WinState::winning) return;
+    if (dying || Win::winning(scene())) return;
     if (CScript && CScript->audioSource) CScript->audioSource->PlayOneShot(CScript->swipe);
     readyTurn = true;
 }
@@ -204,6 +216,7 @@ void Player::TurnCompleted() {
 void Player::onTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.compareTag("Die")) {
+        scene().events().post(BlockFell{FallCause::KillVolume});
         startRoutine(Respawn());
     } else if (o.compareTag("Feature1")) {
         // Once for good: nothing switches the trigger on again.
@@ -220,7 +233,7 @@ Routine Player::Respawn() {
     if (rb) rb->setKinematic(false);
     co_await seconds(0.5);
 
-    if (auto* ads = scene().findFirst<AdvertHook>()) ads->ShowAds();  // the scene's AdManager
+    if (auto* ads = scene().findFirst<AdManager>()) ads->ShowAds();
     co_await seconds(1.5);
 
     if (rb) rb->setKinematic(true);
@@ -232,16 +245,24 @@ Routine Player::Respawn() {
     block.setLocalScale(startScale);
     dying = false;
     readyTurn = true;
+    scene().events().post(CScript ? CScript->placement(PlaceCause::Respawn) : BlockPlaced{PlaceCause::Respawn});
 }
 
 void Player::Placed() {
     dying = false;
     // A tile effect still under way would carry the placed block off again.
-    TileEffects* effects = addFeatures ? addFeatures : TileEffects::instance;
+    AdditionalFeatures* effects = addFeatures ? addFeatures : AdditionalFeatures::instance;
     if (effects) effects->EndEffects(gameObject());
     // The screen flow may place the block before its first start().
     RigidBody* body = rb ? rb : gameObject().getComponent<RigidBody>();
     if (body) body->setKinematic(true);
+}
+
+bool Player::atRest() const { return readyTurn && enabled() && !dying && !Win::winning(scene()); }
+
+BlockPose Player::pose() const {
+    const GameObject& block = gameObject();
+    return {block.position(), block.rotation(), block.localScale()};
 }
 
 std::vector<Level*> Player::activeLevels() const {

@@ -3,7 +3,9 @@
 // swipe, every fixed step and starts one roll at a time; each roll tips the
 // block 90 degrees (or a little more, for speeds that do not divide 90) about
 // one of its bottom edges, one rotation step per frame. Kill volumes start a
-// respawn, feature triggers reveal the level's hidden tiles.
+// respawn, feature triggers reveal the level's hidden tiles. It says its
+// rolls, falls and put-backs as game events (rolling/block_events.h) and
+// obeys the undo's PutBlockBack.
 //
 // Scene contract: the block object carries this component, a kinematic
 // RigidBody and its collider; `turningPoints` holds one marker at the middle
@@ -12,17 +14,18 @@
 
 #include <vector>
 
+#include "rolling/block_events.h"
 #include "runtime/component.h"
 #include "runtime/math.h"
 
 namespace tumble {
 
+class AdditionalFeatures;
+class CanvasScript;
 class Collider;
 class GameObject;
 class Level;
 class RigidBody;
-class ScreenController;
-class TileEffects;
 
 class Player : public Component {
 public:
@@ -42,6 +45,7 @@ public:
     // Pivot markers, read by the rolls; every slot should hold a marker.
     std::vector<GameObject*> turningPoints = std::vector<GameObject*>(12, nullptr);
 
+    // Publishes itself and listens for the undo's PutBlockBack.
     void awake() override;
     void start() override;
     void fixedUpdate() override;
@@ -72,8 +76,10 @@ private:
     void TurnCompleted();
     Routine HintBtnPressed();
 
-    enum class RollDirection { Up, Down, Right, Left };
     Routine Roll(RollDirection direction);
+    // Not rolling, falling, moved by an effect or sinking: undo may put it back.
+    bool atRest() const;
+    BlockPose pose() const;
     // The `Level` of every level object active in the scene, in list order.
     std::vector<Level*> activeLevels() const;
 
@@ -83,9 +89,8 @@ private:
     Vec3 downPos;
     Vec3 upPos;
     Vec3 diffPos;
-    // CanvasScript and AdditionalFeatures, seen through what the block uses of them.
-    ScreenController* CScript = nullptr;
-    TileEffects* addFeatures = nullptr;
+    CanvasScript* CScript = nullptr;
+    AdditionalFeatures* addFeatures = nullptr;
     Level* lvlScript = nullptr;
 };
 

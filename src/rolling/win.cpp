@@ -4,6 +4,7 @@
 
 #include "rolling/ad_manager.h"
 #include "rolling/additional_features.h"
+#include "rolling/block_events.h"
 #include "rolling/canvas_script.h"
 #include "rolling/level.h"
 #include "rolling/player.h"
@@ -45,23 +46,26 @@ const TypeInfo& Win::typeInfo() {
                                      .field("playerObj", &Win::playerObj)
                                      .op("TuringLevelCompletePanelOn", &Win::TuringLevelCompletePanelOn)
                                      .op("SavingLevels", &Win::SavingLevels)
-                                     .classValue("winning", &Win::winning)
-                                     .classValue("playedLvl", &Win::playedLvl);
+                                     .classValue("winning", [](const Scene& s) -> Value { return winning(s); })
+                                     .classValue("playedLvl", [](const Scene& s) -> Value { return playedLvl(s); });
     return info;
 }
+
+bool Win::winning(const Scene& scene) { return scene.state<WinState>().winning; }
+
+int Win::playedLvl(const Scene& scene) { return scene.session<WinRecord>().playedLvl; }
 
 void Win::start() {
     playerObj = gameObject().parent();
     playerScript = playerObj ? playerObj->getComponent<Player>() : nullptr;
-    // The singletons publish themselves under the block's view of them.
-    CScript = dynamic_cast<CanvasScript*>(CanvasScript::instance);
+    CScript = CanvasScript::instance;
     lvlScript = Level::instance;
-    addFeatures = dynamic_cast<AdditionalFeatures*>(AdditionalFeatures::instance);
+    addFeatures = AdditionalFeatures::instance;
     adsManager = AdManager::instance;
 }
 
 void Win::onTriggerEnter(Collider& other) {
-    if (winning || !playerObj) return;
+    if (winning(scene()) || !playerObj) return;
     GameObject& tile = other.gameObject();
     const std::string& tag = tile.tag();
 
@@ -71,7 +75,8 @@ void Win::onTriggerEnter(Collider& other) {
         if (playerScript && playerScript->isDying()) return;
         // Truncation toward zero: 2.0 up to (not including) 3.0 is the normal form.
         if (std::trunc(playerObj->localScale().x) == 2.0f) {
-            winning = true;
+            scene().state<WinState>().winning = true;
+            scene().events().post(LevelCompleting{});
             startRoutine(Complete());
         }
         return;
@@ -110,8 +115,9 @@ Routine Win::Complete() {
     // off mid-sink (Restart, LevelSelection, a scene load): `winning` must not
     // outlive it, or the block never takes input again.
     struct ClearWinningOnExit {
-        ~ClearWinningOnExit() { Win::winning = false; }
-    } clearWinning;
+        Scene& scene;  // outlives every routine it runs
+        ~ClearWinningOnExit() { scene.state<WinState>().winning = false; }
+    } clearWinning{scene()};
 
     if (CScript && CScript->audioSource) CScript->audioSource->PlayOneShot(CScript->complete);
     int counter = 0;
@@ -123,7 +129,7 @@ Routine Win::Complete() {
     } while (counter < kSinkSteps);
     co_await seconds(kPanelDelay);
 
-    winning = false;
+    scene().state<WinState>().winning = false;
     TuringLevelCompletePanelOn();
     playerObj->setActive(false);
 }
@@ -131,6 +137,7 @@ Routine Win::Complete() {
 void Win::TuringLevelCompletePanelOn() {
     SavingLevels();
     if (!CScript) return;
+    int& playedLvl = scene().session<WinRecord>().playedLvl;
     // The level's own flag, not the hierarchy: that is what SavingLevels read too.
     for (GameObject* level : CScript->levels) {
         if (!level) continue;
@@ -143,6 +150,7 @@ void Win::TuringLevelCompletePanelOn() {
     if (CScript->lvlNumTxt) CScript->lvlNumTxt->text = std::to_string(playedLvl);
     if (CScript->inGamePanel) CScript->inGamePanel->setActive(false);
     if (CScript->lvlCompletePanel) CScript->lvlCompletePanel->setActive(true);
+    scene().events().post(LevelFinished{playedLvl, static_cast<int>(CScript->levels.size())});
     if (adsManager) adsManager->ShowAds();
 }
 

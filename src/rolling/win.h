@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "rolling/win_state.h"
 #include "runtime/component.h"
 
 namespace tumble {
@@ -19,9 +18,25 @@ class CanvasScript;
 class GameObject;
 class Level;
 class Player;
+class Scene;
 
-// The class-wide `winning` and `playedLvl` are WinState's (rolling/win_state.h).
-class Win : public Component, public WinState {
+// Win's class-wide values live in the Scene, not in statics, so two scenes in
+// one process never share them; the state dump shows them as Win's class
+// values `winning` and `playedLvl`. Neither is stored.
+struct WinState {
+    // True while a level-complete sequence runs; the block takes no input
+    // then. The loaded scene's (Scene::state): a scene that loads never
+    // starts in the middle of a win.
+    bool winning = false;
+};
+struct WinRecord {
+    // Number of the level completed last (0 before the first completion);
+    // CanvasScript::Next enters `levels[playedLvl]`. The run's
+    // (Scene::session): it keeps its value across scene loads.
+    int playedLvl = 0;
+};
+
+class Win : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
@@ -43,6 +58,10 @@ public:
     void TuringLevelCompletePanelOn();
     // For each level object whose own flag is set: key "N+1" := "1", then save.
     void SavingLevels();
+
+    // The values above, of the scene a component runs in.
+    static bool winning(const Scene& scene);
+    static int playedLvl(const Scene& scene);
 
 private:
     CanvasScript* CScript = nullptr;

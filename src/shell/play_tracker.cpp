@@ -1,10 +1,6 @@
 #include "shell/play_tracker.h"
 
-#include "rolling/canvas_script.h"
-#include "rolling/level.h"
-#include "rolling/player.h"
-#include "rolling/progress.h"
-#include "rolling/win.h"
+#include "rolling/block_events.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
@@ -75,33 +71,34 @@ const TypeInfo& PlayTracker::typeInfo() {
                                      .field("moves", &PlayTracker::moves)
                                      .field("level", &PlayTracker::level)
                                      .field("par", &PlayTracker::par)
-                                     .op("Play", &PlayTracker::Play)
-                                     .op("LevelButtonPress", &PlayTracker::LevelButtonPress)
-                                     .op("LevelSelection", &PlayTracker::LevelSelection)
-                                     .op("Restart", &PlayTracker::Restart)
-                                     .op("Next", &PlayTracker::Next)
                                      .op("Undo", &PlayTracker::Undo)
                                      .op("ShowEnding", &PlayTracker::ShowEnding);
     return info;
 }
 
-void PlayTracker::start() {
-    canvas_ = gameObject().getComponent<CanvasScript>();
-    if (!canvas_) canvas_ = dynamic_cast<CanvasScript*>(CanvasScript::instance);
-    block_ = canvas_ ? canvas_->player : nullptr;
-    player_ = block_ ? block_->getComponent<Player>() : nullptr;
-    refresh();
+void PlayTracker::awake() {
+    EventBus& events = scene().events();
+    events.listen<BlockPlaced>(*this, [this](const BlockPlaced& e) { placed(e); });
+    events.listen<SelectionShown>(*this, [this](const SelectionShown& e) { selectionShown(e); });
+    events.listen<LevelLocked>(*this, [this](const LevelLocked& e) { locked(e); });
+    events.listen<HintsShown>(*this, [this](const HintsShown& e) {
+        if (e.button && e.button == hintButton) hintUsed_ = true;
+    });
+    events.listen<RollStarted>(*this, [this](const RollStarted& e) { later([this, e] { rollStarted(e); }); });
+    events.listen<RollEnded>(*this, [this](const RollEnded&) { later([this] { rollEnded(); }); });
+    events.listen<BlockFell>(*this, [this](const BlockFell&) { later([this] { fell(); }); });
+    events.listen<EffectStarted>(*this, [this](const EffectStarted& e) { later([this, e] { effectStarted(e); }); });
+    events.listen<EffectEnded>(*this, [this](const EffectEnded& e) {
+        if (e.effect != TileEffect::Reveal) later([this] { effectEnded(); });
+    });
+    events.listen<LevelCompleting>(*this, [this](const LevelCompleting&) { later([this] { completing(); }); });
+    events.listen<LevelFinished>(*this, [this](const LevelFinished& e) { later([this, e] { finished(e); }); });
 }
 
-void PlayTracker::fixedUpdate() { observe(); }
+void PlayTracker::start() { refresh(); }
 
 void PlayTracker::update() {
-    observe();
-    if (shown(canvas_ ? canvas_->lvlCompletePanel : nullptr)) {
-        if (!completeSeen_) finished();
-    } else {
-        completeSeen_ = false;
-    }
+    takeIn();
     const FrameInput& in = input();
     if (in.keyDown(Key::R) && shown(restartButton)) press(scene(), restartButton);
     if ((in.keyDown(Key::U) || in.keyDown(Key::Backspace)) && shown(undoButton)) press(scene(), undoButton);
@@ -113,49 +110,39 @@ void PlayTracker::update() {
     refresh();
 }
 
-// --- buttons -------------------------------------------------------------------
+// --- the screens -----------------------------------------------------------------
 
-void PlayTracker::Play() {
-    level = 0;
-    decorateButtons();
-}
-
-void PlayTracker::LevelButtonPress() {
-    GameObject* pressed = scene().currentSelection();
-    if (!pressed) return;
-    auto n = progress::levelNumber(pressed->name());
-    if (!n) return;
-    if (!progress::isUnlocked(scene().services().store, pressed->name())) {
-        if (lockTxt) lockTxt->text = "Finish level " + std::to_string(*n - 1) + " first";
-        lockUntil_ = time() + kLockSeconds;
+void PlayTracker::placed(const BlockPlaced& e) {
+    if (e.cause == PlaceCause::Respawn) {
+        later([this] { falling_ = false; });
         return;
     }
-    lockUntil_ = -1;
-    enterLevel();
+    // A new attempt on a block placed afresh: what the old one said is void.
+    heard_.clear();
+    falling_ = winning_ = controlsTaken_ = false;
+    if (e.cause == PlaceCause::Restart) return newAttempt();
+    if (e.cause == PlaceCause::LevelEntry) lockUntil_ = -1;
+    enterLevel(e);
 }
 
-void PlayTracker::LevelSelection() {
+void PlayTracker::selectionShown(const SelectionShown& e) {
+    heard_.clear();
     level = 0;
+    levelCount_ = e.levels;
     show(endingPanel, false);
-    decorateButtons();
+    decorateButtons(e.buttons);
 }
 
-void PlayTracker::Restart() { newAttempt(); }
-
-void PlayTracker::Next() {
-    // CanvasScript has entered the following level, or gone back to the selection after the last.
-    if (activeLevel()) enterLevel();
-    else LevelSelection();
+void PlayTracker::locked(const LevelLocked& e) {
+    if (lockTxt) lockTxt->text = "Finish level " + std::to_string(e.level - 1) + " first";
+    lockUntil_ = time() + kLockSeconds;
 }
 
 void PlayTracker::Undo() {
     if (!canUndo()) return;
     Entry e = history_.back();
     history_.pop_back();
-    block_->setRotation(e.pose.rotation);
-    block_->setPosition(e.pose.position);
-    block_->setLocalScale(e.pose.scale);
-    rest_ = e.pose;
+    scene().events().post(PutBlockBack{e.pose});
     moves = e.moves;
     refresh();
 }
@@ -163,77 +150,86 @@ void PlayTracker::Undo() {
 void PlayTracker::ShowEnding() {
     if (!endingPanel) return;
     int total = 0;
-    const int count = canvas_ ? static_cast<int>(canvas_->levels.size()) : 0;
     if (ProgressStore* store = scene().services().store)
-        for (int n = 1; n <= count; ++n) total += store->getInt(play::starsKey(n), 0);
+        for (int n = 1; n <= levelCount_; ++n) total += store->getInt(play::starsKey(n), 0);
     if (endingStarsTxt)
-        endingStarsTxt->text = "\u2605 " + std::to_string(total) + " of " + std::to_string(3 * count);
+        endingStarsTxt->text = "\u2605 " + std::to_string(total) + " of " + std::to_string(3 * levelCount_);
     show(endingPanel, true);
 }
 
-// --- watching the block ----------------------------------------------------------
+// --- the block -------------------------------------------------------------------
 
-bool PlayTracker::canUndo() const { return level > 0 && !history_.empty() && atRest() && !falling_; }
+void PlayTracker::later(std::function<void()> step) { heard_.push_back(std::move(step)); }
 
-bool PlayTracker::atRest() const {
-    return player_ && shown(block_) && player_->readyTurn && player_->enabled() && !player_->isDying() &&
-           !Win::winning && !rolling_ && !pending_;
+void PlayTracker::takeIn() {
+    // A step may start a new attempt, which clears `heard_`: run a copy.
+    std::vector<std::function<void()>> steps;
+    steps.swap(heard_);
+    for (auto& step : steps) step();
+    settle(false);
 }
 
-PlayTracker::Pose PlayTracker::pose() const {
-    return {block_->position(), block_->rotation(), block_->localScale()};
+bool PlayTracker::canUndo() const { return level > 0 && !history_.empty() && atRest(); }
+
+bool PlayTracker::atRest() const { return !rolling_ && !pending_ && !falling_ && !controlsTaken_ && !winning_; }
+
+void PlayTracker::rollStarted(const RollStarted& e) {
+    if (level == 0) return;
+    // The block rolls again, so the last roll and its tiles are over.
+    if (pending_) settle(true);
+    if (rolling_) return;
+    rolling_ = true;
+    effect_ = false;
+    before_ = {e.from, moves};
 }
 
-// Changes when the reveal has happened: the feature tiles shown and the wall's first child gone.
-int PlayTracker::revealState() const {
-    GameObject* o = activeLevel();
-    Level* l = o ? o->getComponent<Level>() : nullptr;
-    if (!l) return 0;
-    int state = 0;
-    if (l->featureTilesParent)
-        for (GameObject* c : l->featureTilesParent->children()) state += c->activeSelf();
-    if (l->wallsParent && !l->wallsParent->children().empty() && !l->wallsParent->children().front()->activeSelf())
-        state += 1000;
-    return state;
+void PlayTracker::rollEnded() {
+    // A roll cut short by a fall belongs to the attempt the fall ended.
+    if (level == 0 || !rolling_) return;
+    ++moves;
+    rolling_ = false;
+    pending_ = !winning_;
 }
 
-void PlayTracker::observe() {
-    if (level == 0 || !player_ || !shown(block_)) return;
-    if (player_->isDying()) {
-        // A fall or a breaking tile: the block stands on the start again, a new attempt.
-        if (!falling_) newAttempt();
-        falling_ = true;
-        return;
-    }
-    falling_ = false;
-    if (rolling_ && (player_->readyTurn || Win::winning)) {
-        ++moves;
-        rolling_ = false;
-        pending_ = !Win::winning;
-    }
-    if (Win::winning) return;
-    if (!player_->enabled()) effect_ = true;
-    if (player_->readyTurn && player_->enabled()) {
-        if (pending_) {
-            // The roll and whatever its tiles did are over: it may be undone unless a tile acted.
-            if (effect_ || revealState() != before_.reveal) history_.clear();
-            else history_.push_back(before_);
-            pending_ = false;
-        }
-        rest_ = pose();
-        effect_ = false;
-    } else if (!player_->readyTurn && !rolling_ && !pending_) {
-        rolling_ = true;
-        before_ = {rest_, moves, revealState()};
-    }
+void PlayTracker::fell() {
+    if (level == 0) return;
+    // A fall or a breaking tile: the block stands on the start again, a new attempt.
+    if (!falling_) newAttempt();
+    falling_ = true;
 }
 
-void PlayTracker::enterLevel() {
-    GameObject* o = activeLevel();
-    auto n = o ? progress::levelNumber(o->name()) : std::nullopt;
-    if (!n) return;
-    level = *n;
-    auto* info = o->getComponent<LevelPar>();
+void PlayTracker::effectStarted(const EffectStarted& e) {
+    if (level == 0) return;
+    if (e.effect != TileEffect::Reveal) controlsTaken_ = true;
+    effect_ = true;
+}
+
+void PlayTracker::effectEnded() {
+    if (level == 0) return;
+    controlsTaken_ = false;
+}
+
+void PlayTracker::completing() {
+    if (level == 0) return;
+    // The roll into the hole counts, though the sink takes the block before it ends.
+    if (rolling_) ++moves;
+    rolling_ = pending_ = false;
+    winning_ = true;
+}
+
+void PlayTracker::settle(bool rollingOn) {
+    if (level == 0 || !pending_) return;
+    if (!rollingOn && (rolling_ || falling_ || winning_ || controlsTaken_)) return;
+    // The roll and whatever its tiles did are over: it may be undone unless a tile acted.
+    if (effect_) history_.clear();
+    else history_.push_back(before_);
+    pending_ = false;
+}
+
+void PlayTracker::enterLevel(const BlockPlaced& e) {
+    if (!e.board || e.level == 0) return;
+    level = e.level;
+    auto* info = e.board->getComponent<LevelPar>();
     par = info ? info->par : 0;
     newAttempt();
     ProgressStore* store = scene().services().store;
@@ -249,12 +245,12 @@ void PlayTracker::newAttempt() {
     moves = 0;
     rolling_ = pending_ = effect_ = false;
     history_.clear();
-    if (block_) rest_ = pose();
     refresh();
 }
 
-void PlayTracker::finished() {
-    completeSeen_ = true;
+void PlayTracker::finished(const LevelFinished& e) {
+    winning_ = false;
+    levelCount_ = e.levels;
     if (level == 0) return;
     const int stars = play::starsFor(moves, par);
     int best = moves;
@@ -268,7 +264,7 @@ void PlayTracker::finished() {
         resultTxt->text = std::to_string(moves) + (moves == 1 ? " move" : " moves") + ", par " + std::to_string(par) +
                           ", best " + std::to_string(best);
     if (starsTxt) starsTxt->text = play::starText(stars);
-    const bool last = canvas_ && static_cast<std::size_t>(level) >= canvas_->levels.size();
+    const bool last = level >= levelCount_;
     show(nextButton, !last);
     show(endingNextButton, last);
     level = 0;
@@ -276,16 +272,13 @@ void PlayTracker::finished() {
 }
 
 // The level buttons: stars of the best finish, a lock on the locked ones.
-void PlayTracker::decorateButtons() {
-    if (!canvas_) return;
+void PlayTracker::decorateButtons(const std::vector<LevelButtonState>& buttons) {
     ProgressStore* store = scene().services().store;
-    for (GameObject* button : canvas_->lvlsBtns) {
-        if (!button) continue;
-        auto n = progress::levelNumber(button->name());
-        int stars = n && store ? store->getInt(play::starsKey(*n), 0) : 0;
-        if (GameObject* label = childNamed(button, "Stars"))
+    for (const LevelButtonState& b : buttons) {
+        int stars = b.level > 0 && store ? store->getInt(play::starsKey(b.level), 0) : 0;
+        if (GameObject* label = childNamed(b.button, "Stars"))
             if (auto* t = label->getComponent<Text>()) t->text = stars > 0 ? play::starText(stars) : "";
-        show(childNamed(button, "Lock"), !progress::isUnlocked(store, button->name()));
+        show(childNamed(b.button, "Lock"), !b.unlocked);
     }
 }
 
@@ -296,23 +289,12 @@ void PlayTracker::refresh() {
         if (auto* b = undoButton->getComponent<Button>()) b->interactable = canUndo();
     if (caption) show(&caption->gameObject(), captionUntil_ >= 0 && time() < captionUntil_);
     if (lockTxt) show(&lockTxt->gameObject(), lockUntil_ >= 0 && time() < lockUntil_);
-    if (!hintMarked_ && hintButton) {
-        auto* b = hintButton->getComponent<Button>();
-        if (b && !b->enabled()) {
-            hintMarked_ = true;
-            if (auto* image = hintButton->getComponent<Image>()) image->color = kUsedHint;
-            if (GameObject* label = childNamed(hintButton, "Label"))
-                if (auto* t = label->getComponent<Text>()) t->text = "Hint used";
-        }
+    if (hintUsed_ && !hintMarked_ && hintButton) {
+        hintMarked_ = true;
+        if (auto* image = hintButton->getComponent<Image>()) image->color = kUsedHint;
+        if (GameObject* label = childNamed(hintButton, "Label"))
+            if (auto* t = label->getComponent<Text>()) t->text = "Hint used";
     }
-}
-
-GameObject* PlayTracker::activeLevel() const {
-    GameObject* found = nullptr;
-    if (canvas_)
-        for (GameObject* o : canvas_->levels)
-            if (o && o->activeInHierarchy()) found = o;
-    return found;
 }
 
 }  // namespace tumble

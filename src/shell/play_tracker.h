@@ -1,10 +1,16 @@
 #pragma once
-// Moves, par, stars and undo for the rolling-block scene. It watches the
-// block and the screens without changing them: it sits on the Canvas object
-// beside CanvasScript, so the screen buttons that call CanvasScript's
-// operations call its operations of the same names right after, and its
-// fixed-step hook runs before the block's (scene order), which lets it see
-// the block at rest just before a roll starts.
+// Moves, par, stars and undo for the rolling-block scene. It hears the game's
+// events (rolling/block_events.h) and reads nothing of the block or the
+// screens: their events say which level is played, each roll, fall, effect
+// and placement, and the finish. The undo puts the block back by posting
+// PutBlockBack.
+//
+// The screens' events (a level entered, Restart, Next, the selection, a
+// locked level) are taken in as they are heard. The block's (rolls, falls,
+// effects, the put-back after a fall, the finish) once a frame, in update():
+// the HUD, the undo history and the stars follow the block from the frame
+// after it moved on, and a screen that starts a new attempt drops what the
+// old one said and was not yet taken in.
 //
 // A move is a completed roll, whatever started it. A fall, a breaking tile,
 // Restart, entering a level or Next starts a new attempt at 0 moves. Undo
@@ -17,16 +23,15 @@
 // Keys: R presses Restart, U and Backspace press Undo, Enter presses Next
 // (or the ending screen's button), each only while that button is shown.
 
+#include <functional>
 #include <vector>
 
+#include "rolling/block_events.h"
 #include "runtime/component.h"
-#include "runtime/math.h"
 
 namespace tumble {
 
-class CanvasScript;
 class GameObject;
-class Player;
 class Text;
 
 class PlayTracker : public Component {
@@ -38,7 +43,7 @@ public:
     Text* movesTxt = nullptr;          // in-game: "Moves 3 · par 7"
     GameObject* undoButton = nullptr;  // in-game; not interactable while nothing can be undone
     GameObject* restartButton = nullptr;
-    GameObject* hintButton = nullptr;  // looks used once InGame has disabled it
+    GameObject* hintButton = nullptr;  // looks used once the hints it shows are out
     Text* caption = nullptr;           // in-game: the first-time `# teaches:` line
     Text* resultTxt = nullptr;         // complete panel: moves against par
     Text* starsTxt = nullptr;          // complete panel: the stars of this finish
@@ -54,16 +59,10 @@ public:
     int level = 0;  // being played; 0 for none
     int par = 0;
 
+    void awake() override;
     void start() override;
-    void fixedUpdate() override;
     void update() override;
 
-    // Heard beside CanvasScript's operations of the same names.
-    void Play();
-    void LevelButtonPress();
-    void LevelSelection();
-    void Restart();
-    void Next();
     // Own buttons.
     void Undo();
     void ShowEnding();
@@ -71,38 +70,45 @@ public:
     bool canUndo() const;
 
 private:
-    struct Pose {
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
     struct Entry {
-        Pose pose;
+        BlockPose pose;
         int moves = 0;
-        int reveal = 0;
     };
 
-    void observe();
-    void enterLevel();
+    // The screens.
+    void placed(const BlockPlaced& e);
+    void selectionShown(const SelectionShown& e);
+    void locked(const LevelLocked& e);
+    // The block, taken in by update().
+    void later(std::function<void()> step);
+    void takeIn();
+    void rollStarted(const RollStarted& e);
+    void rollEnded();
+    void fell();
+    void effectStarted(const EffectStarted& e);
+    void effectEnded();
+    void completing();
+    void finished(const LevelFinished& e);
+    // After what a frame said: a roll whose tiles are done goes into the
+    // history, or clears it when a tile acted; at once when the next roll starts.
+    void settle(bool rollingOn);
+
+    void enterLevel(const BlockPlaced& e);
     void newAttempt();
-    void finished();
-    void decorateButtons();
+    void decorateButtons(const std::vector<LevelButtonState>& buttons);
     void refresh();
     bool atRest() const;
-    Pose pose() const;
-    int revealState() const;
-    GameObject* activeLevel() const;
 
-    CanvasScript* canvas_ = nullptr;
-    Player* player_ = nullptr;
-    GameObject* block_ = nullptr;
+    std::vector<std::function<void()>> heard_;  // the block's events, waiting for update()
     bool rolling_ = false;   // a roll has started and not yet completed
-    bool pending_ = false;   // a roll completed; its undo entry waits for the block to settle
-    bool effect_ = false;    // a tile effect ran since the roll started
-    bool falling_ = false;
-    bool completeSeen_ = false;
+    bool pending_ = false;   // a roll completed; its undo entry waits for its tile effects to end
+    bool effect_ = false;    // a tile effect or the reveal ran since the roll started
+    bool controlsTaken_ = false;  // an effect holds the block: from its start to the first end after it
+    bool falling_ = false;   // from a fall until the block stands on the start again
+    bool winning_ = false;   // from the hole's acceptance until the finish
+    bool hintUsed_ = false;
     bool hintMarked_ = false;
-    Pose rest_;
+    int levelCount_ = 0;
     Entry before_;
     std::vector<Entry> history_;
     double captionUntil_ = -1;

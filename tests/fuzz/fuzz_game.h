@@ -54,8 +54,6 @@ inline void startFresh() {
     InGame::instance = nullptr;
     AdManager::instance = nullptr;
     CubeMovement::instance = nullptr;
-    Win::winning = false;
-    Win::playedLvl = 0;
 }
 
 // A run's backends and scene. Scene loads by name all build `text`, so a

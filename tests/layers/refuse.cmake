@@ -15,6 +15,13 @@ function(check_folder probe expect_ok pattern)
          ${CMAKE_COMMAND} -DFOLDER=${probes}/${probe} -DSEES=runtime -P ${check})
 endfunction()
 
+# A folder that sees a game folder through one header alone.
+function(check_narrowed probe expect_ok pattern)
+  expect("the include check, seeing rolling/ through its events header" ${probe} ${expect_ok} "${pattern}"
+         ${CMAKE_COMMAND} -DFOLDER=${probes}/${probe} -DSEES=runtime,rolling -DONLY=rolling/block_events.h
+         -P ${check})
+endfunction()
+
 # runtime/'s include roots as the build gives them (the browser build's
 # also hold its compat headers).
 include(${LAYERS}/runtime.cmake)
@@ -33,6 +40,8 @@ check_folder(third_party FALSE "probe.cpp:3: <nlohmann/json.hpp> is not a standa
 check_folder(escape FALSE "probe.cpp:3: .*is outside")
 check_folder(game_header FALSE "probe.cpp:2: \"rolling/player.h\" is outside")
 check_folder(clean TRUE "")
+check_narrowed(game_header FALSE "probe.cpp:2: \"rolling/player.h\": of rolling/ this folder may include only rolling/block_events.h")
+check_narrowed(events_header TRUE "")
 compile(platform_header FALSE "platform/bullet_physics.h${not_found}")
 compile(game_header FALSE "rolling/player.h${not_found}")
 compile(clean TRUE "")

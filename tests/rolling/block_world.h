@@ -90,8 +90,6 @@ public:
     // `levelNames` names the level objects in `levels` order (default "1".."N").
     explicit BlockWorld(int levelCount = 3, std::vector<std::string> levelNames = {})
         : TestWorld(std::make_unique<RecordingStore>()), store(static_cast<RecordingStore&>(*storage)) {
-        Win::winning = false;
-        Win::playedLvl = 0;
         if (levelNames.empty())
             for (int i = 1; i <= levelCount; ++i) levelNames.push_back(std::to_string(i));
 
@@ -179,12 +177,10 @@ public:
         frames(2);  // every start has run, and one fixed step
     }
 
-    ~BlockWorld() override {
-        // Class-wide values outlive a scene; leave them as a fresh run has them.
-        Win::winning = false;
-        Win::playedLvl = 0;
-    }
-
+    // Win's values, kept in this world's scene.
+    bool winning() const { return Win::winning(*scene); }
+    void setWinning(bool on) { scene->state<WinState>().winning = on; }
+    int& playedLvl() { return scene->session<WinRecord>().playedLvl; }
 
     // --- tiles ----------------------------------------------------------------
     // A trigger tile with `tag` whose object stands at `at`; its volume is

@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "rolling/win.h"
 
 namespace blocktest {
 
 void BoardTest::load() {
     // The old world (scene first, then its backends) goes before the types it was built of.
     world_.reset();
-    TearDown();
     registry_ = TypeRegistry();
     registerAllTypes(registry_);
     world_ = std::make_unique<testsupport::TestWorld>();
@@ -22,12 +20,6 @@ void BoardTest::load() {
     blockBody_ = block_->getComponent<RigidBody>();
     ASSERT_NE(player_, nullptr);
     ASSERT_NE(blockBody_, nullptr);
-}
-
-void BoardTest::TearDown() {
-    // Class-wide values outlive a scene; leave them as a fresh run has them.
-    Win::winning = false;
-    Win::playedLvl = 0;
 }
 
 void BoardTest::setSpeed(int speed) { player_->speed = speed; }

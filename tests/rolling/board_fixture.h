@@ -22,6 +22,7 @@
 #include "platform/json_scene_loader.h"
 #include "rolling/level.h"
 #include "rolling/player.h"
+#include "rolling/win.h"
 #include "runtime/memory_store.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
@@ -46,7 +47,6 @@ protected:
     static constexpr float kFrame = testsupport::TestWorld::kFrame;
 
     void SetUp() override { load(); }
-    void TearDown() override;
     // Builds the board afresh in a new scene, with a fresh trace, store and input.
     void load();
 
@@ -89,6 +89,8 @@ protected:
     float blockFloat(const char* field) const;
 
     std::int64_t frameIndex() const { return scene_->frameIndex(); }
+    // Win's `winning`, which lives in the scene.
+    void setWinning(bool on) { scene_->state<WinState>().winning = on; }
     // Frames (in order) of trace lines of this kind and text.
     std::vector<std::int64_t> framesOf(const std::string& kind, const std::string& text) const {
         return world_->framesOf(kind, text);

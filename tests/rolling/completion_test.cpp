@@ -39,7 +39,7 @@ TEST_P(Sink, FortyFramesOfSinkingThenTheLevelCompletePanel) {
     EXPECT_FLOAT_EQ(w.block->localScale().z, 1.0f);
     EXPECT_NEAR(w.block->position().x, entry.x, 1e-5f);
     EXPECT_NEAR(w.block->position().z, entry.z, 1e-5f);
-    EXPECT_TRUE(Win::winning);
+    EXPECT_TRUE(w.winning());
 
     int more = w.runUntil([&] { return w.complete->activeSelf(); }, 20);
     EXPECT_EQ(w.scene->frameIndex() - 1 - touchFrame, c.panelFrames) << more;
@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, Sink,
 TEST(Completion, LeavesEveryLevelAndTheBlockOffAndShowsTheFinishedLevel) {
     BlockWorld w;
     w.completeLevel();
-    EXPECT_FALSE(Win::winning);
-    EXPECT_EQ(Win::playedLvl, 1);
+    EXPECT_FALSE(w.winning());
+    EXPECT_EQ(w.playedLvl(), 1);
     EXPECT_EQ(w.number->text, "1");  // the finished level, not the next
     EXPECT_FALSE(w.block->activeSelf());
     EXPECT_TRUE(w.activeLevels().empty());
@@ -87,7 +87,7 @@ TEST(Completion, TheLastLevelStillUnlocksTheLevelAfterIt) {
     w.store.journal.clear();
     w.completeLevel();
     EXPECT_EQ(w.store.journal, (Journal{"set 4=1", "save"}));
-    EXPECT_EQ(Win::playedLvl, 3);
+    EXPECT_EQ(w.playedLvl(), 3);
     EXPECT_EQ(w.number->text, "3");
 }
 
@@ -96,17 +96,17 @@ TEST(Completion, EveryActiveLevelWritesItsOwnKeyAndTheLastGivesTheNumber) {
     w.levels[2]->setActive(true);
     w.completeLevel();
     EXPECT_EQ(w.store.journal, (Journal{"set 2=1", "save", "set 4=1", "save"}));
-    EXPECT_EQ(Win::playedLvl, 3);
+    EXPECT_EQ(w.playedLvl(), 3);
     EXPECT_TRUE(w.activeLevels().empty());
 }
 
 TEST(Completion, WithNoActiveLevelNothingIsWrittenAndTheLastNumberStays) {
     BlockWorld w;
-    Win::playedLvl = 7;
+    w.playedLvl() = 7;
     w.levels[0]->setActive(false);
     w.completeLevel();
     EXPECT_TRUE(w.store.journal.empty());
-    EXPECT_EQ(Win::playedLvl, 7);
+    EXPECT_EQ(w.playedLvl(), 7);
     EXPECT_EQ(w.number->text, "7");
 }
 
@@ -117,11 +117,11 @@ TEST(Completion, ALevelObjectNotNamedByANumberUnlocksNothingAndSaysSo) {
     w.block->setPosition(w.startOf(2) + Vec3{0, 1, 0});
     w.completeLevel();
     EXPECT_TRUE(w.store.journal.empty());
-    EXPECT_EQ(Win::playedLvl, 0);
+    EXPECT_EQ(w.playedLvl(), 0);
     EXPECT_EQ(w.number->text, "0");
     EXPECT_TRUE(w.logged("'x' is not named by a level number"));
     EXPECT_TRUE(w.activeLevels().empty());
-    EXPECT_FALSE(Win::winning);
+    EXPECT_FALSE(w.winning());
 }
 
 }  // namespace

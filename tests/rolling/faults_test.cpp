@@ -45,9 +45,9 @@ TEST(Interrupted, ASinkCutShortLeavesTheBlockPlayable) {
         w.touch();
         w.scene->destroy(hole);
         w.frames(10);
-        ASSERT_TRUE(Win::winning);
+        ASSERT_TRUE(w.winning());
         how.leave(w);
-        EXPECT_FALSE(Win::winning);
+        EXPECT_FALSE(w.winning());
         expectNear(w.block->position(), w.startOf(1) + Vec3{0, 1, 0});
         expectNear(w.block->localScale(), {2, 1, 1});
         w.frames(60);
@@ -67,7 +67,7 @@ TEST(Interrupted, ASinkCutShortStillAllowsTheLevelToBeCompleted) {
     w.press(w.restartBtn);
     w.frames(2);
     w.completeLevel();
-    EXPECT_EQ(Win::playedLvl, 1);
+    EXPECT_EQ(w.playedLvl(), 1);
     EXPECT_EQ(w.count("sound", "complete"), 2);
 }
 
@@ -102,7 +102,7 @@ TEST(Interrupted, ATileEffectCutShortEndsWithItsTweensAndLeavesTheBlockPlaced) {
     // while a tile moves the block: the effect must not carry it off again.
     std::vector<Interruption> ways(std::begin(kInterruptions), std::end(kInterruptions));
     ways.push_back({"next", [](BlockWorld& w) {
-                        Win::playedLvl = 0;  // Next enters levels[0]
+                        w.playedLvl() = 0;  // Next enters levels[0]
                         w.levels[0]->setActive(false);
                         w.cs->Next();
                     }});
@@ -168,7 +168,7 @@ TEST(BadNames, NextAfterTheLastLevelOpensTheSelectionAndSaysSo) {
     BlockWorld w;
     enter(w, 3);
     w.completeLevel();
-    ASSERT_EQ(Win::playedLvl, 3);
+    ASSERT_EQ(w.playedLvl(), 3);
     EXPECT_TRUE(w.press(w.nextBtn));
     EXPECT_TRUE(w.logged("no level after level 3"));
     EXPECT_TRUE(w.selection->activeSelf());
@@ -183,7 +183,7 @@ TEST(BadNames, NextFromAnOutOfRangeNumberEntersNothing) {
     for (int played : {-1, 3, 40}) {
         SCOPED_TRACE(played);
         BlockWorld w;
-        Win::playedLvl = played;
+        w.playedLvl() = played;
         w.cs->Next();
         EXPECT_TRUE(w.activeLevels().empty());
         EXPECT_TRUE(w.selection->activeSelf());

@@ -26,7 +26,7 @@ TEST_P(HoleForm, OnlyTheNormalFormStartsTheSequence) {
     w.block->setPosition({p.x, c.scaleX / 2, p.z});
     w.tileUnderBlock("Hole");
     w.touch();
-    EXPECT_EQ(Win::winning, c.accepted);
+    EXPECT_EQ(w.winning(), c.accepted);
     EXPECT_EQ(w.count("sound", "complete"), c.accepted ? 1 : 0);
     EXPECT_TRUE(w.player->enabled());  // the hole never touches the controls
 }
@@ -43,7 +43,7 @@ TEST(GoalSensor, AFallingBlockThatDropsThroughTheHoleDoesNotWin) {
     ASSERT_TRUE(w.player->isDying());
     w.tileUnderBlock("Hole");
     w.touch();
-    EXPECT_FALSE(Win::winning);
+    EXPECT_FALSE(w.winning());
     EXPECT_EQ(w.count("sound", "complete"), 0);
 }
 
@@ -55,7 +55,7 @@ TEST(GoalSensor, ARefusedHoleIsNotRetriedWhileTheSensorStaysInside) {
     w.touch();
     w.standAt(p.x, p.z);  // normal form now, still inside the same volume
     w.frames(30);
-    EXPECT_FALSE(Win::winning);
+    EXPECT_FALSE(w.winning());
     EXPECT_EQ(w.count("sound", "complete"), 0);
 }
 
@@ -72,7 +72,7 @@ TEST(GoalSensor, TagsMatchExactly) {
         w.touch();
         EXPECT_TRUE(w.player->enabled());
         w.runFor(1.5);
-        EXPECT_FALSE(Win::winning);
+        EXPECT_FALSE(w.winning());
         EXPECT_TRUE(w.player->enabled());
         expectNear(w.block->position(), before);
         EXPECT_FLOAT_EQ(w.block->localScale().x, 2.0f);
@@ -89,7 +89,7 @@ TEST(GoalSensor, SpecialTilesTakeTheControlsAtTheTouch) {
         w.touch();
         EXPECT_FALSE(w.player->enabled());
         EXPECT_GT(w.tweens.running(), 0u);  // the effect began in the same frame
-        EXPECT_FALSE(Win::winning);
+        EXPECT_FALSE(w.winning());
     }
 }
 
@@ -100,7 +100,7 @@ TEST(GoalSensor, EveryTileIsIgnoredWhileALevelIsBeingWon) {
         BlockWorld w;
         w.tileUnderBlock("Hole");
         w.touch();
-        ASSERT_TRUE(Win::winning);
+        ASSERT_TRUE(w.winning());
         w.tileUnderBlock(tag, &right);
         w.touch();
         w.frames(5);

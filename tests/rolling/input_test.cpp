@@ -153,7 +153,7 @@ TEST_F(InputTest, APressIsRecordedWhenTheBlockIsNotReady) {
              settle();
              placeUpright(0, 0);
          }},
-        {"while the level is won", [&] { Win::winning = true; }, [&] { Win::winning = false; }},
+        {"while the level is won", [&] { setWinning(true); }, [&] { setWinning(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +242,7 @@ TEST_F(InputTest, AHeldKeyWinsOverASwipeInTheSameStep) {
 }
 
 TEST_F(InputTest, WinningStopsInputAndLeavesTheBlockDisarmed) {
-    Win::winning = true;
+    setWinning(true);
     hold(Key::Up);
     pointerDown({500, 500});
     pointerUp({400, 500});
@@ -250,7 +250,7 @@ TEST_F(InputTest, WinningStopsInputAndLeavesTheBlockDisarmed) {
     release(Key::Up);
     EXPECT_TRUE(player_->readyTurn);
     expectNear(blockPos(), {0, 1, 0});
-    Win::winning = false;
+    setWinning(false);
 
     // A roll under way when the level is won completes silently and stays disarmed.
     load();
@@ -259,7 +259,7 @@ TEST_F(InputTest, WinningStopsInputAndLeavesTheBlockDisarmed) {
     hold(Key::Up);
     runUntil([&] { return !player_->readyTurn; }, 5);
     release(Key::Up);
-    Win::winning = true;
+    setWinning(true);
     frames(15);
     EXPECT_FALSE(player_->readyTurn);
     EXPECT_EQ(count("sound", "swipe"), 0);

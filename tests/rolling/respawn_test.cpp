@@ -98,7 +98,7 @@ TEST_F(RespawnTest, SecondDieWhileFallingRunsASecondRespawn) {
 
 TEST_F(RespawnTest, DieStartsARespawnWhileThePlayerIsOffOrTheLevelIsWon) {
     player_->setEnabled(false);  // as the goal sensor does while a tile acts
-    Win::winning = true;
+    setWinning(true);
     GameObject* strip = object("1/Hazards/Kill");
     strip->setPosition({0, 0.5f, 0});  // around the standing block
     frame();

@@ -45,7 +45,7 @@ TEST_P(Panels, EachTriggerLeavesItsPanelsLevelsAndBlock) {
     EXPECT_EQ(w.complete->activeSelf(), c.complete);
     EXPECT_EQ(w.activeLevels(), c.levelsOn);
     EXPECT_EQ(w.block->activeSelf(), c.blockOn);
-    EXPECT_FALSE(Win::winning);
+    EXPECT_FALSE(w.winning());
 }
 
 INSTANTIATE_TEST_SUITE_P(

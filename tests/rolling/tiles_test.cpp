@@ -2,6 +2,7 @@
 
 #include "board_fixture.h"
 #include "boards/detect.h"
+#include "rolling/block_events.h"
 #include "rolling/breakable.h"
 
 namespace blocktest {
@@ -84,6 +85,24 @@ TEST_F(BreakableTest, SecondEndContactBeforeTheTileIsBackRunsASecondCycle) {
     runToFrame(secondContact + 1 + kBlockBackFrames);
     expectNear(blockPos(), {0, 1, 0});
     EXPECT_FALSE(blockFlag("dying"));
+}
+
+// The block's fall and its put-back as game events: the fall in the frame
+// its respawn begins (one after the contact), the put-back 2 s later.
+TEST_F(BreakableTest, TheFallIsSaidAsTheRespawnBeginsAndThePutBackWhenTheBlockStands) {
+    std::vector<std::pair<std::string, std::int64_t>> heard;
+    EventBus& bus = scene_->events();
+    bus.listen<BlockFell>(*player_, [&](const BlockFell& e) {
+        heard.push_back({e.cause == FallCause::BreakingTile ? "fell on a breaking tile" : "fell", frameIndex()});
+    });
+    bus.listen<BlockPlaced>(*player_, [&](const BlockPlaced& e) {
+        heard.push_back({e.cause == PlaceCause::Respawn ? "placed on the start" : "placed", frameIndex()});
+    });
+    const std::int64_t contact = standOnTheCrack();
+    runToFrame(contact + 1 + kBlockBackFrames);
+    using Heard = std::vector<std::pair<std::string, std::int64_t>>;
+    EXPECT_EQ(heard, (Heard{{"fell on a breaking tile", contact + 1},
+                            {"placed on the start", contact + 1 + kBlockBackFrames}}));
 }
 
 TEST_F(BreakableTest, OnlyTheEndPartBreaksTheTile) {
