@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "classic/block_bounds.h"
 #include "classic/classic_events.h"
+#include "classic/end_script.h"
 #include "classic/gm.h"
 #include "classic/player_movement.h"
 #include "runtime/game_object.h"
@@ -22,24 +24,6 @@ constexpr float kLowest = -40.0f;
 // Rolls land the block's faces on whole and half units; float noise stays far below this.
 constexpr float kSlack = 0.05f;
 constexpr float kCellReach = 0.25f;  // a tile within this of a cell's centre covers it
-
-struct Box {
-    Vec3 min, max;
-};
-
-// World bounds of the block: a unit box scaled and turned by its transform.
-Box bounds(const GameObject& block) {
-    constexpr float big = std::numeric_limits<float>::max();
-    Box b{{big, big, big}, {-big, -big, -big}};
-    for (float x : {-0.5f, 0.5f})
-        for (float y : {-0.5f, 0.5f})
-            for (float z : {-0.5f, 0.5f}) {
-                Vec3 p = block.transformPoint({x, y, z});
-                b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
-                b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
-            }
-    return b;
-}
 
 bool hasTile(const GameObject& course, float x, float z) {
     for (const GameObject* tile : course.children()) {
@@ -97,7 +81,11 @@ void BlockKeeper::update() {
         gameObject().setPosition(p);
         return;
     }
-    if (!tipping && !onCourse()) fall();
+    if (tipping) return;
+    if (!onCourse())
+        fall();
+    else if (onPad())
+        finish();
 }
 
 void BlockKeeper::onTriggerEnter(Collider& other) { touched(other); }
@@ -105,21 +93,13 @@ void BlockKeeper::onTriggerStay(Collider& other) { touched(other); }
 
 void BlockKeeper::touched(Collider& other) {
     if (finished) return;
-    if (endMarker && &other.gameObject() == endMarker) {
-        // The marker sinks the block from here on; it must stay where it is.
-        finished = true;
-        falling = false;
-        if (auto* movement = gameObject().getComponent<PlayerMovement>()) movement->setEnabled(false);
-        scene().events().post(classic::CourseDone{level, scene().session<classic::Run>().currentLevel});
-        return;
-    }
     // Mid-tip the block still hangs on the pivot; the tip's end decides.
     if (other.gameObject().compareTag("Die") && !tipping) caught = true;
 }
 
 bool BlockKeeper::onCourse() const {
     if (!course) return true;
-    Box b = bounds(gameObject());
+    const classic::Box b = classic::worldBounds(gameObject());
     if (std::fabs(b.min.y) > kSlack) return false;
     for (float x = std::round(b.min.x + 0.5f); x < b.max.x; x += 1)
         for (float z = std::round(b.min.z + 0.5f); z < b.max.z; z += 1)
@@ -127,10 +107,26 @@ bool BlockKeeper::onCourse() const {
     return true;
 }
 
+bool BlockKeeper::onPad() const {
+    if (!endMarker) return false;
+    const classic::Box b = classic::worldBounds(gameObject());
+    const Vec3 pad = endMarker->position();
+    const float x = std::round(pad.x), z = std::round(pad.z);
+    return b.min.x < x && x < b.max.x && b.min.z < z && z < b.max.z;
+}
+
+void BlockKeeper::finish() {
+    // The marker sinks the block from here on; it must stay where it is.
+    finished = true;
+    if (auto* movement = gameObject().getComponent<PlayerMovement>()) movement->lock();
+    if (auto* marker = endMarker->getComponent<EndScript>()) marker->Take(gameObject());
+    scene().events().post(classic::CourseDone{level, scene().session<classic::Run>().currentLevel});
+}
+
 void BlockKeeper::fall() {
     falling = true;
     fallSpeed = 0;
-    if (auto* movement = gameObject().getComponent<PlayerMovement>()) movement->setEnabled(false);
+    if (auto* movement = gameObject().getComponent<PlayerMovement>()) movement->lock();
     scene().log("the block fell off the course");
     scene().events().post(classic::BlockFell{&gameObject()});
 }

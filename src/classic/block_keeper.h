@@ -6,10 +6,15 @@
 // - a kill volume (tag "Die") below the course sends it back: a fresh copy
 //   of the level's spare block, with a fresh controller, stands on the start
 //   and this one is destroyed, so the pivot coordinates start over too;
-// - once the level's end marker has the block, the drags end, so no later
-//   roll's stop can cut the marker's sink short;
+// - a block that comes to rest flat on the tiles with the end marker's cell
+//   under it is done: the marker takes it (EndScript::Take) and the drags
+//   end, so no later roll's stop can cut the marker's sink short. Only a
+//   block at rest counts: one that brushes the marker mid-tip and lands
+//   elsewhere (or half in the floor) is not done, and falls if it must;
 // - the block leaves with its level: rolls make it a top-level object, so
 //   it turns itself off once its level object is off.
+// The controller is locked (PlayerMovement::lock) rather than switched off
+// when the block falls or is done, so a drag then still gets its bump.
 // It learns of tips from BlockTipping and BlockTipped, and says BlockFell,
 // BlockLanded and CourseDone (classic/classic_events.h).
 //
@@ -44,9 +49,12 @@ public:
 
     // True when the block lies flat on the tiles (every cell under it has one).
     bool onCourse() const;
+    // True when the end marker's cell is under the block.
+    bool onPad() const;
 
 private:
     void touched(Collider& other);
+    void finish();
     void fall();
     void wayBack();
 

@@ -14,7 +14,7 @@
 //   BlockLanded   BlockKeeper brought a fresh copy of the spare block onto
 //                 the start after a kill volume caught the old one, which
 //                 is destroyed; `block` is the fresh one.
-//   CourseDone    BlockKeeper's block reached its level's end marker: the
+//   CourseDone    BlockKeeper's block came to rest on its end marker: the
 //                 level object and its number as the panel flow counts it
 //                 (GM's currentLevel; 1 in a scene without one).
 //
@@ -22,11 +22,11 @@
 // released in; its BlockTipped follows half a second later, in the tween
 // phase. A tip that leaves the block off the tiles says BlockFell in the
 // next frame's update phase; the kill volume catches the falling block in a
-// fixed step and BlockLanded follows in that frame's update phase. The end
-// marker meets the block while the last tip still turns, so CourseDone
-// (said in the fixed step of that contact, once a block) comes between that
-// tip's BlockTipping and its BlockTipped; nothing of that block follows its
-// BlockTipped.
+// fixed step and BlockLanded follows in that frame's update phase. A tip
+// that lays the block flat on the end marker's cell says CourseDone (once a
+// block) in the next frame's update phase, like a fall: only a block at
+// rest counts, never one that brushes the marker mid-tip; nothing of that
+// block follows.
 
 namespace tumble {
 class GameObject;

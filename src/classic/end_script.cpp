@@ -1,5 +1,6 @@
 #include "classic/end_script.h"
 
+#include "classic/block_keeper.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
@@ -24,8 +25,13 @@ const TypeInfo& EndScript::typeInfo() {
 
 void EndScript::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("End")) return;
+    if (other.gameObject().getComponent<BlockKeeper>()) return;
+    Take(other.gameObject());
+}
+
+void EndScript::Take(GameObject& object) {
     scene().log("Completed");
-    playerObj = &other.gameObject();
+    playerObj = &object;
     invoke("AfterOneSec", kSinkDelay);
 }
 

@@ -67,6 +67,22 @@ std::vector<float> fail(int rate) {
     return out;
 }
 
+// A refused move: a short dull knock, a low tone that drops a fifth and dies
+// away fast, so it reads as "no" without sounding like the fall.
+std::vector<float> bump(int rate) {
+    const double length = 0.14;
+    std::vector<float> out(std::size_t(length * rate));
+    double phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / rate;
+        double freq = 190 * std::pow(127.0 / 190.0, t / length);
+        phase += kTau * freq / rate;
+        double tone = std::sin(phase) + 0.35 * std::sin(2 * phase);
+        out[i] = float(0.5 * tone * envelope(t, 0.004, length, 4.0));
+    }
+    return out;
+}
+
 // Adds a soft bell note (a sine with a little of its octave) into `out`.
 void addNote(std::vector<float>& out, int rate, double start, double freq, double length, double gain) {
     auto first = std::size_t(start * rate);
@@ -111,7 +127,7 @@ std::string_view baseName(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string>& knownClipNames() {
-    static const std::vector<std::string> names = {"swipe", "fail", "complete", "music"};
+    static const std::vector<std::string> names = {"swipe", "fail", "complete", "music", "bump"};
     return names;
 }
 
@@ -124,6 +140,7 @@ std::shared_ptr<const SoundClip> synthesizeClip(std::string_view name, int sampl
     else if (name == "fail") clip->samples = fail(sampleRate);
     else if (name == "complete") clip->samples = complete(sampleRate);
     else if (name == "music") clip->samples = music(sampleRate);
+    else if (name == "bump") clip->samples = bump(sampleRate);
     else return nullptr;
     return clip;
 }

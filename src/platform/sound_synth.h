@@ -21,7 +21,7 @@ struct SoundClip {
     double seconds() const { return sampleRate ? double(samples.size()) / sampleRate : 0; }
 };
 
-// The clip for a name ("swipe", "fail", "complete", "music"; a folder or an
+// The clip for a name ("swipe", "fail", "complete", "music", "bump"; a folder or an
 // extension around it is ignored, so "sounds/swipe.wav" is "swipe"); null for
 // a name the game has no sound for.
 std::shared_ptr<const SoundClip> synthesizeClip(std::string_view name, int sampleRate);

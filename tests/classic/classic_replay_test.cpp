@@ -61,9 +61,10 @@ public:
             frame += 3;
             now("pointer-up " + to);
         }
-        frame += 64;
+        frame += after;
     }
     bool finger = false;
+    int after = 64;  // frames from a drag's release to the next drag
     void dump() {
         now("dump");
         frame += 1;
@@ -224,6 +225,65 @@ TEST(ClassicGame, AFallComesBackToTheStartAndTheCourseStillPlays) {
     const json& back = object(p.dumps[0], "Level1/Block1");
     EXPECT_EQ(back.at("position"), json::parse("[0,1,0]"));
     EXPECT_TRUE(shown(p.dumps[1], "Canvas/NextLevel"));
+}
+
+// Sequences that once tipped the block about an edge it was not on, past
+// the end marker, which took it on the touch while the block came to stand
+// half in the floor a cell short. Tipped over its own edges they solve the
+// course, and whenever a course is done its block has sunk into the marker.
+TEST(ClassicGame, DetoursEndOnTheMarkerOrNotAtAll) {
+    struct Detour {
+        int course;
+        const char* drags;
+    };
+    const Detour detours[] = {{2, "FFFBFF"}, {5, "FFRRBFBB"}, {5, "FFBFRRBB"}, {6, "FFLLFBFF"}};
+    const std::vector<std::string> solutions = courses();
+    for (const Detour& d : detours) {
+        SCOPED_TRACE(std::to_string(d.course) + " " + d.drags);
+        Script s;
+        s.after = 69;  // 72 frames from drag to drag
+        s.click("Canvas/Start/Button");
+        s.click("Canvas/Start/Continue/Button");
+        for (int n = 1; n < d.course; ++n) {
+            for (char c : solutions.at(n - 1)) s.drag(c);
+            s.frame += 160;
+            s.space();
+        }
+        for (char c : std::string(d.drags)) s.drag(c);
+        s.frame += 160;
+        s.dump();
+        Played p = run(s);
+        ASSERT_EQ(p.dumps.size(), 1u) << p.err;
+        EXPECT_EQ(p.count("log the block fell off the course"), 0);
+        ASSERT_EQ(p.count("log Completed"), d.course);
+        const std::string n = std::to_string(d.course);
+        const json& block = object(p.dumps[0], "Block" + n);  // rolls make it top-level
+        const json& marker = object(p.dumps[0], "Level" + n + "/EndMarker");
+        EXPECT_NEAR(block.at("position")[0].get<float>(), marker.at("position")[0].get<float>(), 1e-3f);
+        EXPECT_NEAR(block.at("position")[1].get<float>(), -0.6f, 1e-3f);
+        EXPECT_NEAR(block.at("position")[2].get<float>(), marker.at("position")[2].get<float>(), 1e-3f);
+    }
+}
+
+// The keys play a course as the drags do.
+TEST(ClassicGame, TheKeysPlayTheFirstCourse) {
+    Script s;
+    s.click("Canvas/Start/Button");
+    s.click("Canvas/Start/Continue/Button");
+    const std::string first = courses().at(0);
+    for (char d : first) {
+        const char* key = d == 'R' ? "Right" : d == 'L' ? "A" : d == 'F' ? "Up" : "S";
+        s.now(std::string("key-down ") + key);
+        s.frame += 4;
+        s.now(std::string("key-up ") + key);
+        s.frame += 64;
+    }
+    s.frame += 160;
+    s.dump();
+    Played p = run(s);
+    ASSERT_EQ(p.dumps.size(), 1u) << p.err;
+    EXPECT_TRUE(shown(p.dumps[0], "Canvas/NextLevel"));
+    EXPECT_EQ(p.count("log Completed"), 1);
 }
 
 }  // namespace

@@ -80,23 +80,23 @@ TEST(ClassicEvents, ACourseWithAFallComesInTheDocumentedOrder) {
 
     EXPECT_EQ(w.said(), (std::vector<std::string>{"tipping forward", "tipped forward", "fell", "landed",
                                                   "tipping right", "tipped right", "tipping right",
-                                                  "done L course 1", "tipped right"}));
+                                                  "tipped right", "done L course 1"}));
     ASSERT_EQ(w.heard.size(), 9u);
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(fresh, first);
-    const std::vector<GameObject*> about = {first, first, first, fresh, fresh, fresh, fresh, nullptr, fresh};
+    const std::vector<GameObject*> about = {first, first, first, fresh, fresh, fresh, fresh, fresh, nullptr};
     for (std::size_t i = 0; i < about.size(); ++i) EXPECT_EQ(w.heard[i].block, about[i]) << w.heard[i].what;
 
-    // Frames: each turn takes half a second; the fall is seen in the frame after its tip.
+    // Frames: each turn takes half a second; the fall, and the marker taking
+    // the block, are seen in the frame after the tip.
     for (std::size_t tip : {0u, 4u, 6u}) {
-        const std::int64_t turn = w.heard[tip + (tip == 6 ? 2 : 1)].frame - w.heard[tip].frame;
+        const std::int64_t turn = w.heard[tip + 1].frame - w.heard[tip].frame;
         EXPECT_GE(turn, 29) << w.heard[tip].what;
         EXPECT_LE(turn, 31) << w.heard[tip].what;
     }
     EXPECT_EQ(w.heard[2].frame, w.heard[1].frame + 1);
     EXPECT_GT(w.heard[3].frame, w.heard[2].frame);
-    EXPECT_GT(w.heard[7].frame, w.heard[6].frame);
-    EXPECT_LT(w.heard[7].frame, w.heard[8].frame);
+    EXPECT_EQ(w.heard[8].frame, w.heard[7].frame + 1);
 }
 
 // The keeper goes by the tips it hears: mid-tip a kill volume does not

@@ -1,6 +1,8 @@
-// The pivot controller: which drags roll, where the pivot goes for each roll,
-// the timeline of one roll, and one roll at a time.
+// The pivot controller: which drags and keys roll, where the pivot goes for
+// each roll, the timeline of one roll, and one roll at a time with the drag
+// made meanwhile kept for after it.
 
+#include "classic/block_bounds.h"
 #include "pivot_world.h"
 
 using namespace pivotworld;
@@ -25,6 +27,11 @@ const DragCase kDrags[] = {
     {"diagonal", {100, 100}, ""},
     {"still", {0, 0}, ""},
     {"tiny", {0.000001f, 0}, ""},  // at or under 1e-5 normalises to zero
+    // The dead zone: 3% of the headless screen's shorter side (1080 px) is 32.4 px.
+    {"wobble", {2, 1}, ""},  // a tap's wobble
+    {"underDeadZone", {32, 0}, ""},
+    {"overDeadZone", {33, 0}, "Right"},
+    {"overDeadZoneForward", {0, 33}, "forward"},
 };
 
 TEST(Drag, ClassifiesByTheStrictBands) {
@@ -58,19 +65,27 @@ struct Sequence {
     std::vector<float> pivots;  // x for R and L, z for F and B, after each drag
 };
 
-// From the initial coordinates, each drag waited out before the next.
+// From upright on the cell at the origin, each drag waited out before the
+// next. The first rows are where the running counts of earlier drags also
+// put the pivot; from "RL" on they put it elsewhere (RL: at x = -0.5, so the
+// block swung through the air instead of rolling back).
 const Sequence kSequences[] = {
     {"RRR", {0.5f, 2.5f, 3.5f}},
-    {"FBF", {0.5f, 0.5f, 0.5f}},   // backward takes the forward pivot, forward the backward one
-    {"RL", {0.5f, -0.5f}},         // a right roll leaves the left pivot where it was
+    {"FBF", {0.5f, 0.5f, 0.5f}},   // back and forth over the one edge
     {"L", {-0.5f}},
     {"LL", {-0.5f, -2.5f}},
     {"BB", {-0.5f, -2.5f}},
     {"FF", {0.5f, 2.5f}},
     {"RRFF", {0.5f, 2.5f, 0.5f, 2.5f}},
+    {"RL", {0.5f, 0.5f}},
+    {"LR", {-0.5f, -0.5f}},
+    {"RLR", {0.5f, 0.5f, 0.5f}},
+    {"RRL", {0.5f, 2.5f, 2.5f}},
+    {"RFL", {0.5f, 0.5f, 0.5f}},   // lying along x, a forward tip keeps its x
+    {"BBF", {-0.5f, -2.5f, -2.5f}},
 };
 
-TEST(Pivot, FollowsTheRunningCoordinates) {
+TEST(Pivot, IsTheBlocksOwnBottomEdgeOnTheDragsSide) {
     for (const Sequence& s : kSequences) {
         SCOPED_TRACE(s.drags);
         PivotWorld w;
@@ -82,27 +97,64 @@ TEST(Pivot, FollowsTheRunningCoordinates) {
             Vec3 p = w.pivot->position();
             float along = d == 'R' || d == 'L' ? p.x : p.z;
             EXPECT_FLOAT_EQ(along, s.pivots[i]) << "drag " << i + 1;
-            // y is always 0, and the other axis too: the pivot lies on a world axis.
+            // y is 0, the floor, and the other axis too: the pivot lies on a world axis.
             EXPECT_FLOAT_EQ(p.y, 0);
             EXPECT_FLOAT_EQ(d == 'R' || d == 'L' ? p.z : p.x, 0);
         }
     }
+    // Right then left rolls the block back where it stood.
+    PivotWorld w;
+    w.frames(2);
+    w.roll('R');
+    w.roll('L');
+    expectNear(w.block->position(), {0, 1, 0});
+    expectNear(w.block->transformDirection({0, 1, 0}), {0, 1, 0});
 }
 
-TEST(Pivot, CountersAndFlagsAfterAMixedSequence) {
+// Every sequence of four drags from the start: each tip lands the block flat
+// on the floor beside where it lay, on the drag's side, its near face where
+// its far face was. (Going by running counts, two thirds of these sequences
+// tipped the block about an edge it was not on at least once.)
+TEST(Pivot, EveryFourDragSequenceTipsOverTheBlocksOwnEdges) {
+    const char kDirs[] = {'R', 'L', 'F', 'B'};
+    for (int code = 0; code < 256; ++code) {
+        std::string drags;
+        for (int k = 0; k < 4; ++k) drags += kDirs[(code >> (2 * k)) & 3];
+        SCOPED_TRACE(drags);
+        PivotWorld w;
+        w.frames(2);
+        for (char d : drags) {
+            const classic::Box before = classic::worldBounds(*w.block);
+            w.roll(d);
+            const classic::Box after = classic::worldBounds(*w.block);
+            ASSERT_EQ(w.block->parent(), nullptr);
+            ASSERT_NEAR(after.min.y, 0, 1e-3) << "flat on the floor after " << d;
+            float nearFace = 0, farFace = 0;
+            switch (d) {
+                case 'R': nearFace = after.min.x, farFace = before.max.x; break;
+                case 'L': nearFace = after.max.x, farFace = before.min.x; break;
+                case 'F': nearFace = after.min.z, farFace = before.max.z; break;
+                default: nearFace = after.max.z, farFace = before.min.z; break;
+            }
+            ASSERT_NEAR(nearFace, farFace, 1e-3) << "beside where it lay after " << d;
+            // The block's height becomes its length along the tip, and back.
+            const float height = after.max.y - after.min.y;
+            const float was = d == 'R' || d == 'L' ? before.max.x - before.min.x : before.max.z - before.min.z;
+            ASSERT_NEAR(height, was, 1e-3);
+        }
+    }
+}
+
+TEST(Pivot, FlagsNameTheLastRollOfEachAxis) {
     PivotWorld w;
     w.frames(2);
     for (char d : std::string("RFRB")) w.roll(d);
-    EXPECT_EQ(field<int>(*w.movement, "countRight"), 0);
-    EXPECT_EQ(field<int>(*w.movement, "countForward"), 1);
-    EXPECT_EQ(field<int>(*w.movement, "countBackward"), 1);
-    EXPECT_EQ(field<int>(*w.movement, "countLeft"), 0);
     EXPECT_EQ(field<int>(*w.movement, "swipedRight"), 1);
     EXPECT_EQ(field<int>(*w.movement, "swipedForward"), 2);
-    EXPECT_FLOAT_EQ(field<float>(*w.movement, "tempRight"), 2.5f);
-    EXPECT_FLOAT_EQ(field<float>(*w.movement, "tempForward"), 0.5f);
-    EXPECT_FLOAT_EQ(field<float>(*w.movement, "tempBackward"), 0.5f);  // took the forward pivot
-    EXPECT_FLOAT_EQ(field<float>(*w.movement, "tempLeft"), 0.5f);
+    w.roll('L');
+    w.roll('F');
+    EXPECT_EQ(field<int>(*w.movement, "swipedRight"), 2);
+    EXPECT_EQ(field<int>(*w.movement, "swipedForward"), 1);
 }
 
 // One right roll from upright: turning about the edge at x = 0.5 lays the
@@ -137,28 +189,96 @@ TEST(Roll, TimelineOfOneRoll) {
     expectNear(w.block->position(), {1.5f, 0.5f, 0});
 }
 
-// Two drags 0.7 s apart: the earlier roll's stop (at 1.0 s) would end the
-// later turn at 54 of its 90 degrees, leaving the block tilted on the
-// pivot. A drag that ends while a roll is under way starts nothing.
-TEST(Roll, ADragDuringARollStartsNothing) {
+// Two drags 0.7 s apart: the second is kept while the first roll runs and
+// starts the moment that roll's routine has stopped (at 1.0 s). Started
+// sooner, the earlier stop would end its turn at 54 of its 90 degrees,
+// leaving the block tilted on the pivot.
+TEST(Roll, ADragDuringARollIsKeptAndPlayedOnceItEnds) {
     PivotWorld w;
     w.frames(2);
     w.drag({400, 700}, {200, 0});
+    const double start = w.scene->time();
     w.frames(40);  // 0.7 s after the first roll began
     w.drag({400, 700}, {200, 0});
-    w.frames(60);
-    EXPECT_EQ(w.lines("log"), std::vector<std::string>{"Right"});
-    EXPECT_EQ(w.block->parent(), nullptr);
-    expectNear(w.block->position(), {1.5f, 0.5f, 0});
-    expectAngles(w.block->eulerAngles(), {0, 0, 270});
-    expectAngles(w.pivot->eulerAngles(), {0, 0, 0});
-    EXPECT_FLOAT_EQ(field<float>(*w.movement, "tempRight"), 0.5f) << "the refused drag moved no pivot coordinate";
-
-    // Once the stop has run, the next drag rolls the block on: upright on the cell at 3.
-    w.roll('R');
+    while (w.scene->time() < start + 1.0 - 1e-6) {
+        EXPECT_EQ(w.lines("log"), std::vector<std::string>{"Right"}) << "kept until the stop";
+        w.frame();
+    }
+    w.frame();
+    EXPECT_EQ(w.lines("log"), (std::vector<std::string>{"Right", "Right"}));
     EXPECT_FLOAT_EQ(w.pivot->position().x, 2.5f);
+    EXPECT_EQ(w.block->parent(), w.pivot);
+    w.frames(70);
     EXPECT_EQ(w.block->parent(), nullptr);
     expectNear(w.block->position(), {3, 1, 0});
+    expectAngles(w.block->eulerAngles(), {0, 0, 180});
+    expectAngles(w.pivot->eulerAngles(), {0, 0, 0});
+}
+
+// Only one drag waits: a later one made during the same roll replaces it.
+TEST(Roll, TheLatestDragMadeDuringARollIsTheOneKept) {
+    PivotWorld w;
+    w.frames(2);
+    w.drag({400, 700}, {200, 0});
+    w.frames(10);
+    w.drag({400, 700}, {0, 200});
+    w.frames(10);
+    w.drag({400, 700}, {-200, 0});
+    w.frames(150);
+    EXPECT_EQ(w.lines("log"), (std::vector<std::string>{"Right", "Left"}));
+    expectNear(w.block->position(), {0, 1, 0});  // rolled back onto the start
+}
+
+// A drag every 0.8 s, a natural pace: every one rolls (the second roll
+// starts at the first's stop, and each later one waits a little longer).
+TEST(Roll, DragsAtANaturalPaceAllRoll) {
+    PivotWorld w;
+    w.frames(2);
+    for (int i = 0; i < 4; ++i) {
+        w.drag({400, 700}, {200, 0});
+        w.frames(46);
+    }
+    w.frames(200);
+    EXPECT_EQ(w.count("log", "Right"), 4);
+    EXPECT_EQ(w.block->parent(), nullptr);
+    expectNear(w.block->position(), {6, 1, 0});
+}
+
+struct KeyCase {
+    Key key;
+    const char* log;
+};
+const KeyCase kKeys[] = {
+    {Key::Right, "Right"}, {Key::D, "Right"},      {Key::Left, "Left"},     {Key::A, "Left"},
+    {Key::Up, "forward"},  {Key::W, "forward"},    {Key::Down, "Backward"}, {Key::S, "Backward"},
+};
+
+// The arrow keys and W, A, S, D tip the block as drags do: once a press,
+// however long it is held.
+TEST(Keys, TipTheBlockLikeDrags) {
+    for (const KeyCase& c : kKeys) {
+        SCOPED_TRACE(c.log);
+        PivotWorld w;
+        w.frames(2);
+        w.input.pressKey(c.key);
+        w.frames(150);
+        w.input.releaseKey(c.key);
+        w.frames(2);
+        EXPECT_EQ(w.lines("log"), std::vector<std::string>{c.log});
+        EXPECT_EQ(w.block->parent(), nullptr);
+        EXPECT_NEAR(classic::worldBounds(*w.block).min.y, 0, 1e-3);
+    }
+    // A key pressed during a roll waits for it, like a drag.
+    PivotWorld w;
+    w.frames(2);
+    w.input.pressKey(Key::Right);
+    w.frames(20);
+    w.input.releaseKey(Key::Right);
+    w.input.pressKey(Key::W);
+    w.frame();
+    w.input.releaseKey(Key::W);
+    w.frames(120);
+    EXPECT_EQ(w.lines("log"), (std::vector<std::string>{"Right", "forward"}));
 }
 
 // A press during a roll and its release after the stop still make a drag.

@@ -237,7 +237,8 @@ test('classic: course 1 played with finger drags reaches its end marker', { time
   const moving = async () => (await g.fields('Block1', 'PlayerMovement')).isMoving;
   for (const [i, d] of [...course[1]].entries()) {
     await g.swipe(...drags[d]);
-    // A roll takes a second; a drag during it starts nothing, so wait for its end.
+    // A roll takes a second; a drag during it would wait for its end, so wait
+    // here and see each roll start and end.
     await g.until(`roll ${i + 1} to start`, moving);
     await g.until(`roll ${i + 1} to end`, async () => !(await moving()));
     if (i === 1) await g.screenshot('classic-course-1.png');

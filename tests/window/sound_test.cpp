@@ -32,7 +32,7 @@ TEST(Sounds, EveryClipIsAudibleShortBoundedAndEndsSilently) {
     struct Case {
         const char* name;
         double maxSeconds;
-    } cases[] = {{"swipe", 0.4}, {"fail", 1.0}, {"complete", 1.2}, {"music", 6.0}};
+    } cases[] = {{"swipe", 0.4}, {"fail", 1.0}, {"complete", 1.2}, {"music", 6.0}, {"bump", 0.2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto clip = synthesizeClip(c.name, kRate);
@@ -55,6 +55,9 @@ TEST(Sounds, ClipsAreDistinctAndShapedAsTheyShouldBe) {
     // The whoosh is noise: far more sign changes than any of the tones.
     double noisy = crossingsPerSecond(swipe->samples, 0.2, 0.8);
     for (const auto& tone : {fail, complete, music}) EXPECT_GT(noisy, 1.5 * crossingsPerSecond(tone->samples, 0, 1));
+    // The refusal knock sits well below the fail tone and the arpeggio.
+    auto bump = synthesizeClip("bump", kRate);
+    EXPECT_LT(crossingsPerSecond(bump->samples, 0, 1), 0.6 * crossingsPerSecond(fail->samples, 0, 1));
     // The fail tone falls; the completion arpeggio rises.
     EXPECT_GT(crossingsPerSecond(fail->samples, 0.05, 0.25), 1.5 * crossingsPerSecond(fail->samples, 0.7, 0.9));
     EXPECT_LT(crossingsPerSecond(complete->samples, 0.0, 0.12), crossingsPerSecond(complete->samples, 0.45, 0.7));
