@@ -38,6 +38,7 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
     session.scene->setGame(manifest, session.loader.get());
     session.catalog = std::make_unique<FileGameCatalog>(dataDir);
     session.scene->setCatalog(session.catalog.get());
+    session.scene->setLooks(&session.registry.looks());
     play::applyStoredSettings(*session.scene);
     std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;
     if (!session.scene->loadNow(first, error)) {

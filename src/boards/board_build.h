@@ -18,8 +18,8 @@ namespace tumble::board {
 // A child of `parent` at `local`, with `tag` unless it is empty.
 GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec3 local, std::string tag = "");
 
-// `mark` tells the renderer what the shape stands for (the symbol on a
-// special tile, the hole's rim, a tile that rises in): drawing only.
+// `mark` names the look the shape is drawn in, declared by the game that
+// builds it (runtime/look.h): drawing only.
 Visual* visual(GameObject& o, Color color, Vec3 size, Vec3 center, std::string shape = "box", std::string mark = "");
 
 // A cell's object name, "KIND X,Z", and its centre on the level object.

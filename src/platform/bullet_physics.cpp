@@ -7,7 +7,7 @@
 //  - the dynamics world holds what pushes back: every solid (non-trigger)
 //    collider without a body as a static object, and one btRigidBody per
 //    body whose compound shape gathers its solid colliders. Triggers never
-//    take part, so a falling block drops through a kill volume instead of
+//    take part, so a falling body drops through a trigger volume instead of
 //    landing on it. The bookkeeper brings it up to date and steps it only
 //    while some body is dynamic.
 //
@@ -117,8 +117,8 @@ public:
           queryBroadphase_(&nullPairs_),
           query_(&queryDispatcher_, &queryBroadphase_, &configuration_) {
         dynamics_.setGravity(btVector3(0, kGravity, 0));
-        // Bullet's default of 10 leaves an upright 1 x 2 x 1 block rocking and
-        // creeping on its tile at our 0.02 s step; 30 lets it settle still.
+        // Bullet's default of 10 leaves an upright 1 x 2 x 1 box rocking and
+        // creeping on the box it stands on at our 0.02 s step; 30 lets it settle still.
         dynamics_.getSolverInfo().m_numIterations = kSolverIterations;
         // Static objects sleep; only what moves needs its bounds refreshed.
         dynamics_.setForceUpdateAllAabbs(false);

@@ -21,27 +21,13 @@ namespace tumble {
 
 namespace {
 
-enum Shape { kBox = 0, kSphere = 1, kQuad = 2 };
+// The decal shapes' kinds, as decalShape() in the scene shader reads them.
+static_assert(int(DecalShape::Kind::None) == 0 && int(DecalShape::Kind::Box) == 1 &&
+              int(DecalShape::Kind::Circle) == 2 && int(DecalShape::Kind::Arrow) == 3 &&
+              int(DecalShape::Kind::Cracks) == 4);
 
-// Mark kinds as the shaders know them.
-enum Mark {
-    kPlain = 0, kTileMark, kStartMark, kRimMark, kPitMark, kFragileMark, kDropMark, kExitMark, kShrinkMark,
-    kGrowMark, kSlideMark, kTriggerMark, kHiddenMark, kWallMark, kHintMark, kBlockMark, kSparkMark
-};
-
-struct MarkName {
-    const char* name;
-    int mark;
-    int variant;
-};
-constexpr MarkName kMarks[] = {
-    {"tile", kTileMark, 0},          {"start", kStartMark, 0},         {"hole", kRimMark, 0},
-    {"fragile", kFragileMark, 0},    {"drop", kDropMark, 0},           {"exit", kExitMark, 0},
-    {"shrink", kShrinkMark, 0},      {"grow", kGrowMark, 0},           {"slide-left", kSlideMark, 0},
-    {"slide-right", kSlideMark, 1},  {"slide-forward", kSlideMark, 2}, {"slide-backward", kSlideMark, 3},
-    {"trigger", kTriggerMark, 0},    {"hidden", kHiddenMark, 0},       {"wall", kWallMark, 0},
-    {"hint", kHintMark, 0},          {"block", kBlockMark, 0},
-};
+// The surface table's rows, as the shaders declare them.
+const std::string kSurfaceRows = "#define SURFACE_ROWS " + std::to_string(DrawList::kSurfaceRows) + "\n";
 
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -94,6 +80,8 @@ uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uCameraPosition;
+// Per surface row: (stripes a unit, stripe shade, glow edge, 0); row 0 plain.
+uniform vec4 uSurface[SURFACE_ROWS];
 out vec4 fragColor;
 
 // Two hardware-compared (2 x 2 filtered) taps apart: a soft edge a few texels wide.
@@ -120,40 +108,44 @@ float arrow(vec2 p) {
     return min(head, box2(p - vec2(-0.17, 0.0), vec2(0.17, 0.065)));
 }
 
-float cracks(vec2 p, float variant) {
-    float a = variant * 1.5708;
-    p = mat2(cos(a), sin(a), -sin(a), cos(a)) * p;
+// A pattern of crack lines across the face: the distance to the nearest.
+float cracks(vec2 p) {
     vec2 c = vec2(-0.06, 0.03), k = vec2(0.13, -0.15);
     float d = min(segment(p, c, vec2(-0.46, 0.22)), segment(p, c, vec2(0.16, 0.46)));
     d = min(d, min(segment(p, c, k), segment(p, k, vec2(0.46, -0.08))));
-    d = min(d, min(segment(p, k, vec2(-0.03, -0.46)), segment(p, vec2(-0.24, 0.12), vec2(-0.3, -0.2))));
-    return d - 0.014;
+    return min(d, min(segment(p, k, vec2(-0.03, -0.46)), segment(p, vec2(-0.24, 0.12), vec2(-0.3, -0.2))));
 }
 
-// The signed distance (negative inside) of a mark's symbol on a tile's top,
-// p in [-0.5, 0.5] across the top; 1 where the mark has none.
-float symbol(int mark, float variant, vec2 p) {
-    if (mark == 2) return abs(box2(p, vec2(0.32))) - 0.03;                                          // start
-    if (mark == 5) return cracks(p, variant);                                                       // fragile
-    if (mark == 6) return min(abs(length(p) - 0.3) - 0.045, length(p) - 0.13);                      // drop-through
-    if (mark == 7) return abs(length(p) - 0.27) - 0.06;                                             // its exit
-    if (mark == 8) return box2(p, vec2(0.3, 0.075));                                                // shrink: minus
-    if (mark == 9) return min(box2(p, vec2(0.3, 0.075)), box2(p, vec2(0.075, 0.3)));                // grow: plus
-    if (mark == 10) {                                                                               // slide
-        vec2 d = variant < 0.5 ? vec2(-1, 0) : variant < 1.5 ? vec2(1, 0) : variant < 2.5 ? vec2(0, 1) : vec2(0, -1);
-        return arrow(vec2(dot(p, d), d.x * p.y - d.y * p.x));
-    }
-    if (mark == 11) {                                                                               // trigger: a diamond
-        vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.7071;
-        return min(abs(box2(q, vec2(0.25))) - 0.04, length(p) - 0.1);
-    }
-    return 1.0;
+#ifdef SYMBOLS
+// Per surface row: the decal's two shapes (kind, halfX, halfZ, line), then
+// their turns as directions (x0, z0, x1, z1).
+uniform vec4 uDecal[3 * SURFACE_ROWS];
+
+// One shape's signed distance (negative inside); 1 for none.
+float decalShape(vec4 shape, vec2 turn, vec2 p) {
+    int kind = int(shape.x + 0.5);
+    if (kind == 0) return 1.0;
+    vec2 q = vec2(dot(p, turn), turn.x * p.y - turn.y * p.x);
+    float d = kind == 1 ? box2(q, shape.yz) : kind == 2 ? length(q) - shape.y : kind == 3 ? arrow(q) : cracks(q);
+    return shape.w > 0.0 ? abs(d) - shape.w : d;
 }
+
+// The signed distance of a decal on a box's top, p in [-0.5, 0.5] across the
+// top, turned by `quarters` quarter turns.
+float symbol(int row, float quarters, vec2 p) {
+    float a = quarters * 1.5708;
+    p = mat2(cos(a), sin(a), -sin(a), cos(a)) * p;
+    int at = 3 * row;
+    vec4 turns = uDecal[at + 2];
+    return min(decalShape(uDecal[at], turns.xy, p), decalShape(uDecal[at + 1], turns.zw, p));
+}
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
     if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;  // quads are seen from both sides
-    int mark = int(vStyle.x + 0.5);
+    int row = int(vStyle.x + 0.5);
+    vec4 surface = uSurface[row];
     vec3 base = vColor.rgb;
     float facing = max(dot(n, -uLightDirection), 0.0);
     float bias = mix(0.004, 0.0012, facing);
@@ -162,16 +154,16 @@ void main() {
     float shade = min(visible(uStillMap, vStill, uTexel.x, bias), texture(uMovingMap, vec3(m.xy, m.z - bias)));
     float lit = facing * shade;
     // Ambient a little brighter from above, and sides darker than tops, so a
-    // tile's top reads apart from its edge.
+    // box's top reads apart from its sides.
     float sky = 0.85 + 0.15 * n.y;
     float side = mix(0.84, 1.0, clamp(n.y, 0.0, 1.0));
     // A soft fill from the viewer, so faces turned from the light keep their colour.
     float fill = 0.1 * max(dot(n, normalize(uCameraPosition - vWorld)), 0.0);
     if (vExtent.w < 0.5) {
 #ifdef SYMBOLS
-        // The symbol of a marked tile, on its top face.
+        // The decal, on the top face.
         if (vLocal.y > 0.49 && n.y > 0.5) {
-            float d = symbol(mark, vStyle.z, vLocal.xz);
+            float d = symbol(row, vStyle.z, vLocal.xz);
             float w = max(fwidth(d), 1e-4);
             float ink = 1.0 - smoothstep(-w, w, d);
             float lum = dot(base, vec3(0.3, 0.59, 0.11));
@@ -179,7 +171,7 @@ void main() {
             base = mix(base, inkColor, ink);
         }
 #endif
-        if (mark == 13) base *= fract(dot(vWorld, vec3(2.5))) < 0.5 ? 0.62 : 1.0;  // wall: stripes
+        if (surface.x > 0.0) base *= fract(dot(vWorld, vec3(surface.x))) < 0.5 ? surface.y : 1.0;  // stripes
     }
     vec3 color = base * (uAmbient * sky + fill + uLightColor * lit) * side;
     if (vExtent.w < 0.5) {
@@ -192,9 +184,9 @@ void main() {
         float edge = d.x + d.y + d.z - lo - hi;
         color *= mix(0.62, 1.0, smoothstep(0.0, 0.06, edge));
     }
-    // Glow: the hole's rim, the pit's inner edge, hints, sparks.
+    // Glow, perhaps only towards the top face's border.
     float glow = vStyle.y;
-    if (mark == 4) glow *= smoothstep(0.22, 0.5, max(abs(vLocal.x), abs(vLocal.z))) * step(0.49, vLocal.y);
+    if (surface.z > 0.0) glow *= smoothstep(surface.z, 0.5, max(abs(vLocal.x), abs(vLocal.z))) * step(0.49, vLocal.y);
     // Light tops roll off softly instead of clipping to white, so they keep their tint.
     vec3 over = max(color - 0.78, 0.0);
     color = min(color, 0.78) + over / (1.0 + over * 4.5);
@@ -300,42 +292,18 @@ void quadMesh(std::vector<Vertex>& v, std::vector<unsigned>& idx) {
     for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(i);
 }
 
-int shapeOf(const std::string& name) {
-    if (name == "sphere") return kSphere;
-    if (name == "quad") return kQuad;
-    return kBox;
-}
-
 glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 
 void copyMatrix(const glm::mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float)); }
 
-// A small repeatable pseudo-random number in [0, 1) from an integer.
-float hash01(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return float(x & 0xffffff) / float(0x1000000);
-}
-
-constexpr float kRiseSeconds = 0.5f, kDropSeconds = 0.3f, kSparkSeconds = 1.4f;
-constexpr float kJump = 1.5f;  // a block that moves farther in one frame has been put somewhere: it drops in
-
 }  // namespace
-
-void GlRenderer::Bounds::add(const Bounds& b) {
-    lo = {std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y), std::min(lo.z, b.lo.z)};
-    hi = {std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y), std::max(hi.z, b.hi.z)};
-}
 
 GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::init(std::string& error) {
-    if (!(sceneProgram_ = compileProgram("scene", kSceneVertex, kSceneFragment, error))) return false;
-    const std::string marked = std::string("#define SYMBOLS 1\n") + kSceneFragment;
-    if (!(markedProgram_ = compileProgram("marked scene", kSceneVertex, marked.c_str(), error))) return false;
+    const std::string plain = kSurfaceRows + kSceneFragment, decals = kSurfaceRows + "#define SYMBOLS 1\n" + kSceneFragment;
+    if (!(sceneProgram_ = compileProgram("scene", kSceneVertex, plain.c_str(), error))) return false;
+    if (!(markedProgram_ = compileProgram("scene with decals", kSceneVertex, decals.c_str(), error))) return false;
     if (!(shadowProgram_ = compileProgram("shadow", kShadowVertex, kShadowFragment, error))) return false;
     if (!(skyProgram_ = compileProgram("sky", kSkyVertex, kSkyFragment, error))) return false;
     if (!(lineProgram_ = compileProgram("lines", kLineVertex, kLineFragment, error))) return false;
@@ -443,216 +411,7 @@ void GlRenderer::shutdown() {
     shadowTexture_[0] = shadowTexture_[1] = shadowFbo_[0] = shadowFbo_[1] = 0;
     instanceCapacity_ = 0;
     stillMapValid_ = false;
-}
-
-void GlRenderer::emit(const Instance& in, int shape, bool moving, float eyeDistance, bool castsShadow) {
-    if (in.color[3] < 0.999f) {
-        transparent_.push_back({in, shape, eyeDistance});
-        return;
-    }
-    bool marked = in.extent[3] == float(kBox) && in.style[0] >= float(kStartMark) && in.style[0] <= float(kTriggerMark);
-    int group = !castsShadow ? kNoShadow : moving ? (marked ? kMovingMarked : kMoving) : (marked ? kStillMarked : kStill);
-    scratch_[group][shape].push_back(in);
-    if (!castsShadow) return;
-    // The world box of the instance, for fitting the shadow maps.
-    const float* m = in.model;
-    Bounds b;
-    for (int k = 0; k < 3; ++k) {
-        float half = 0.5f * (std::fabs(m[k]) + std::fabs(m[4 + k]) + std::fabs(m[8 + k]));
-        (&b.lo.x)[k] = m[12 + k] - half;
-        (&b.hi.x)[k] = m[12 + k] + half;
-    }
-    (moving ? movingBounds_ : stillBounds_).add(b);
-}
-
-void GlRenderer::gather(const Scene& scene, double time) {
-    for (auto& group : scratch_)
-        for (auto& s : group) s.clear();
-    transparent_.clear();
-    stillBounds_ = movingBounds_ = {};
-    holes_.clear();
-    ++prepared_;
-
-    // World poses are accumulated down the tree, as GameObject computes them,
-    // without walking up the parent chain for every object.
-    struct Frame {
-        const GameObject* object;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    std::vector<Frame> stack;
-    std::vector<std::pair<const Visual*, Vec3>> blocks;
-    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
-        stack.push_back({*it, (*it)->localPosition(), (*it)->localRotation(), (*it)->localScale()});
-    while (!stack.empty()) {
-        Frame f = stack.back();
-        stack.pop_back();
-        if (!f.object->activeInHierarchy()) continue;
-        for (const auto& c : f.object->components()) {
-            auto* visual = dynamic_cast<const Visual*>(c.get());
-            if (!visual || !visual->enabled()) continue;
-            Vec3 e = Vec3::scale(f.scale, visual->size);
-            Vec3 o = f.position + f.rotation * Vec3::scale(f.scale, visual->center);
-
-            // Motion: how long it has stood still, and whether it just appeared.
-            auto [it, fresh] = tracks_.try_emplace(visual);
-            Track& track = it->second;
-            bool wasShown = !fresh && track.seen + 1 == prepared_;
-            if (fresh || visual->mark != track.markName) {
-                track.markName = visual->mark;
-                track.mark = kPlain;
-                track.variant = 0;
-                for (const MarkName& m : kMarks)
-                    if (visual->mark == m.name) {
-                        track.mark = m.mark;
-                        track.variant = m.variant;
-                    }
-            }
-            if (fresh || visual->shape != track.shapeName) {
-                track.shapeName = visual->shape;
-                track.shape = shapeOf(visual->shape);
-            }
-            const int mark = track.mark, variant = track.variant;
-            if (!wasShown) {
-                track.still = kStillFrames;
-                track.appeared = (mark == kHiddenMark || mark == kBlockMark) ? time : -1;
-                track.celebrated = false;
-            } else if ((o - track.position).length() > 1e-5f) {
-                if (mark == kBlockMark && (o - track.position).length() > kJump) track.appeared = time;
-                track.still = 0;
-            } else if (track.still < kStillFrames) {
-                ++track.still;
-            }
-            track.position = o;
-            track.seen = prepared_;
-
-            Vec3 shift;
-            float shrink = 1;
-            if (track.appeared >= 0) {
-                float t = float(time - track.appeared);
-                if (mark == kHiddenMark && t < kRiseSeconds) {
-                    float k = 1 - t / kRiseSeconds;
-                    shift.y = -1.2f * k * k * k;  // eases out as it arrives
-                } else if (mark == kBlockMark && t < kDropSeconds) {
-                    float k = t / kDropSeconds;
-                    shift.y = 2.0f * (1 - k * k);  // falls in, faster as it lands
-                } else {
-                    track.appeared = -1;
-                }
-            }
-            if (mark == kFragileMark && o.y < -0.05f) shrink = std::clamp(1 + (o.y + 0.05f) / 2.5f, 0.05f, 1.0f);
-            bool moving = track.still < kStillFrames || track.appeared >= 0;
-            if (mark == kBlockMark) blocks.push_back({visual, o});
-
-            Vec3 eye = eyeForSort_;
-            const int shape = track.shape;
-            auto make = [&](Vec3 centre, Vec3 size, Color color, int kind, float glow) {
-                Vec3 x = f.rotation * Vec3{size.x, 0, 0}, y = f.rotation * Vec3{0, size.y, 0},
-                     z = f.rotation * Vec3{0, 0, size.z};
-                return Instance{{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, centre.x, centre.y, centre.z, 1},
-                                {color.r, color.g, color.b, color.a},
-                                {size.x, size.y, size.z, float(shape)},
-                                {float(kind), glow, float(variant), 0}};
-            };
-            if (mark == kRimMark) {
-                // The hole: a glowing frame at the tiles' surface around a dark pit
-                // whose inner edge glows, in place of the shape itself.
-                Vec3 cell = f.position;
-                holes_.push_back(cell);
-                const Color rim{1.0f, 0.80f, 0.36f, 1}, pit{0.05f, 0.05f, 0.08f, 1};
-                const float outer = 0.96f, bar = 0.09f, height = 0.2f;
-                for (int side = 0; side < 4; ++side) {
-                    float along = side < 2 ? 1.0f : 0.0f, sign = side % 2 ? 1.0f : -1.0f;
-                    Vec3 at = cell + f.rotation * Vec3{(1 - along) * sign * (outer - bar) / 2, -height / 2 + 0.01f,
-                                                       along * sign * (outer - bar) / 2};
-                    Vec3 size{along > 0 ? outer : bar, height, along > 0 ? bar : outer};
-                    emit(make(at, size, rim, kRimMark, 0.35f), kBox, moving, (at - eye).length(), true);
-                }
-                float inner = outer - 2 * bar;
-                Vec3 at = cell + f.rotation * Vec3{0, -0.45f, 0};
-                Color glow{1.0f, 0.62f, 0.22f, 1};
-                Instance in = make(at, {inner, 0.9f, inner}, glow, kPitMark, 0.9f);
-                // The pit is dark; its colour is the glow the edge gives off.
-                in.color[0] *= 0.08f;
-                in.color[1] *= 0.08f;
-                in.color[2] *= 0.10f;
-                in.style[1] = 9.0f;
-                (void)pit;
-                emit(in, kBox, moving, (at - eye).length(), false);
-                continue;
-            }
-            float glow = mark == kHintMark ? 0.45f : mark == kTriggerMark ? 0.12f : 0;
-            Instance in = make(o + shift, e * shrink, visual->color, mark, glow);
-            if (mark == kFragileMark && shrink < 1) {
-                // A falling fragile tile darkens as it crumbles away.
-                for (int k = 0; k < 3; ++k) in.color[k] *= 0.55f + 0.45f * shrink;
-            }
-            if (mark == kFragileMark) in.style[2] = float(int(std::fabs(o.x * 3 + o.z * 7)) % 4);
-            emit(in, shape, moving, (o - eye).length(), true);
-        }
-        const auto& children = f.object->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            const GameObject* child = *it;
-            stack.push_back({child, f.position + f.rotation * Vec3::scale(f.scale, child->localPosition()),
-                             f.rotation * child->localRotation(), Vec3::scale(f.scale, child->localScale())});
-        }
-    }
-    // Forget what was not drawn, so that it appears anew when it comes back.
-    for (auto it = tracks_.begin(); it != tracks_.end();)
-        it = it->second.seen == prepared_ ? std::next(it) : tracks_.erase(it);
-
-    // A block sinking into a hole sets off a burst of sparks there.
-    for (auto& [visual, at] : blocks) {
-        Track& track = tracks_[visual];
-        for (Vec3 hole : holes_) {
-            bool over = std::fabs(at.x - hole.x) < 0.35f && std::fabs(at.z - hole.z) < 0.35f;
-            if (over && at.y < hole.y + 0.9f && !track.celebrated) {
-                track.celebrated = true;
-                const Color colours[] = {{1, 0.8f, 0.3f, 1}, {0.4f, 0.8f, 1, 1}, {1, 0.45f, 0.6f, 1}, {0.6f, 1, 0.5f, 1}};
-                for (std::uint32_t i = 0; i < 56; ++i) {
-                    float a = 6.2832f * hash01(i * 3 + 1), up = 3.5f + 3.0f * hash01(i * 3 + 2),
-                          out = 0.8f + 1.6f * hash01(i * 3 + 3);
-                    particles_.push_back({hole + Vec3{0, 0.1f, 0}, {out * std::cos(a), up, out * std::sin(a)},
-                                          colours[i % 4], time, 360 * hash01(i + 99)});
-                }
-            }
-            if (!over || at.y >= hole.y + 0.97f) track.celebrated = over && track.celebrated && at.y < hole.y + 0.97f;
-        }
-    }
-    for (auto it = particles_.begin(); it != particles_.end();) {
-        float t = float(time - it->born);
-        if (t < 0 || t > kSparkSeconds) {
-            it = particles_.erase(it);
-            continue;
-        }
-        Vec3 p = it->origin + it->velocity * t + Vec3{0, -4.5f * t * t, 0};
-        float s = 0.14f * (1 - t / kSparkSeconds * 0.6f);
-        Quat r = Quat::euler({it->spin + 400 * t, it->spin * 2 + 250 * t, 0});
-        Vec3 x = r * Vec3{s, 0, 0}, y = r * Vec3{0, s, 0}, z = r * Vec3{0, 0, s * 0.3f};
-        Instance in{{x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1},
-                    {it->color.r, it->color.g, it->color.b, 1},
-                    {s, s, s * 0.3f, float(kBox)},
-                    {float(kSparkMark), 0.7f, 0, 0}};
-        emit(in, kBox, true, 0, false);
-        ++it;
-    }
-
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
-    instances_.clear();
-    for (int g = 0; g < kGroups; ++g)
-        for (int s = 0; s < 3; ++s) {
-            groupFirst_[g][s] = instances_.size();
-            groupCount_[g][s] = scratch_[g][s].size();
-            instances_.insert(instances_.end(), scratch_[g][s].begin(), scratch_[g][s].end());
-        }
-    transparentFirst_ = instances_.size();
-    transparentShapes_.clear();
-    for (const Transparent& t : transparent_) {
-        instances_.push_back(t.instance);
-        transparentShapes_.push_back(t.shape);
-    }
+    surfacesUploaded_ = 0;
 }
 
 void GlRenderer::placeCamera(const Scene& scene, int width, int height, const ViewInsets& insets) {
@@ -754,9 +513,10 @@ void GlRenderer::placeLight(const Scene& scene) {
     // Both maps look along the light from the same place, fitted to the
     // still shapes (or, with none, to the moving ones), so the still map
     // stays valid while only moving shapes change.
-    hasStill_ = !stillBounds_.empty();
-    hasMoving_ = !movingBounds_.empty();
-    const Bounds& fit = hasStill_ ? stillBounds_ : movingBounds_;
+    const DrawBounds &stillBounds = list_.stillBounds(), &movingBounds = list_.movingBounds();
+    hasStill_ = !stillBounds.empty();
+    hasMoving_ = !movingBounds.empty();
+    const DrawBounds& fit = hasStill_ ? stillBounds : movingBounds;
     if (fit.empty()) return;
     glm::vec3 lo = toGlm(fit.lo), hi = toGlm(fit.hi);
     glm::vec3 centre = (lo + hi) * 0.5f;
@@ -769,8 +529,8 @@ void GlRenderer::placeLight(const Scene& scene) {
         // about half the still map's, so that one tap there is as soft as four here.
         glm::vec2 a(1e30f), b(-1e30f);
         for (int i = 0; i < 8; ++i) {
-            glm::vec3 corner(i & 1 ? movingBounds_.hi.x : movingBounds_.lo.x, i & 2 ? movingBounds_.hi.y : movingBounds_.lo.y,
-                             i & 4 ? movingBounds_.hi.z : movingBounds_.lo.z);
+            glm::vec3 corner(i & 1 ? movingBounds.hi.x : movingBounds.lo.x, i & 2 ? movingBounds.hi.y : movingBounds.lo.y,
+                             i & 4 ? movingBounds.hi.z : movingBounds.lo.z);
             glm::vec4 v = view * glm::vec4(corner, 1);
             a = glm::min(a, glm::vec2(v));
             b = glm::max(b, glm::vec2(v));
@@ -784,7 +544,10 @@ void GlRenderer::placeLight(const Scene& scene) {
 }
 
 std::uint64_t GlRenderer::hashFrame(std::uint64_t h, std::size_t from) const {
-    h = mixFrameHash(h, instances_.data() + from, (instances_.size() - from) * sizeof(Instance));
+    const std::vector<Instance>& instances = list_.instances();
+    h = mixFrameHash(h, instances.data() + from, (instances.size() - from) * sizeof(Instance));
+    const std::uint64_t surfaces = list_.surfacesVersion();
+    h = mixFrameHash(h, &surfaces, sizeof surfaces);
     h = mixFrameHash(h, viewProjection_, sizeof viewProjection_);
     h = mixFrameHash(h, lightDirection_, sizeof lightDirection_);
     h = mixFrameHash(h, lightColor_, sizeof lightColor_);
@@ -797,7 +560,7 @@ std::uint64_t GlRenderer::hashFrame(std::uint64_t h, std::size_t from) const {
 
 void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewInsets& insets, bool debugLines) {
     placeCamera(scene, width, height, insets);
-    gather(scene, scene.time());
+    list_.gather(scene, scene.time(), eyeForSort_);
     placeLight(scene);
     lineVertices_.clear();
     if (debugLines)
@@ -806,9 +569,9 @@ void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewIn
                 lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
     // The still groups lead the instance list: their bytes are hashed once,
     // and both the still map's signature and the frame's go on from there.
-    static_assert(kStill == 0 && kStillMarked == 1 && kMoving == 2);
-    const std::size_t stillEnd = groupFirst_[kMoving][0];
-    const std::uint64_t still = mixFrameHash(kFrameHashSeed, instances_.data(), stillEnd * sizeof(Instance));
+    static_assert(kStillGroup == 0 && kStillDecalGroup == 1 && kMovingGroup == 2);
+    const std::size_t stillEnd = list_.first(kMovingGroup, 0);
+    const std::uint64_t still = mixFrameHash(kFrameHashSeed, list_.instances().data(), stillEnd * sizeof(Instance));
     stillSignature_ = mixFrameHash(still, stillLight_, sizeof stillLight_);
     signature_ = hashFrame(still, stillEnd);
 }
@@ -843,8 +606,8 @@ void GlRenderer::drawShadowMap(unsigned fbo, int size, const float* lightMatrix,
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(shadowLightUniform_, 1, GL_FALSE, lightMatrix);
-    for (int g : {group, group + 1})  // plain and marked
-        for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[g][s], groupCount_[g][s]);
+    for (int g : {group, group + 1})  // plain and with decals
+        for (int s = 0; s < kDrawShapes; ++s) drawInstances(meshes_[s], list_.first(g, s), list_.count(g, s));
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -861,6 +624,8 @@ GlRenderer::SceneUniforms GlRenderer::sceneUniforms(unsigned program) {
     at.texel = uniform("uTexel");
     at.stillMap = uniform("uStillMap");
     at.movingMap = uniform("uMovingMap");
+    at.surface = uniform("uSurface");
+    at.decal = uniform("uDecal");
     return at;
 }
 
@@ -878,30 +643,44 @@ void GlRenderer::setSceneUniforms(unsigned program, const SceneUniforms& at) {
     glUniform1i(at.movingMap, 1);
 }
 
+void GlRenderer::setSurfaceTable(unsigned program, const SceneUniforms& at) {
+    const std::vector<SurfaceRow>& rows = list_.surfaces();
+    std::vector<float> surface, decal;
+    for (const SurfaceRow& r : rows) {
+        surface.insert(surface.end(), r.surface, r.surface + 4);
+        for (const auto& shape : r.shapes) decal.insert(decal.end(), shape, shape + 4);
+        decal.insert(decal.end(), r.turns, r.turns + 4);
+    }
+    glUseProgram(program);
+    if (at.surface >= 0) glUniform4fv(at.surface, GLsizei(rows.size()), surface.data());
+    if (at.decal >= 0) glUniform4fv(at.decal, GLsizei(rows.size() * 3), decal.data());
+}
+
 void GlRenderer::render(int width, int height) {
     int staticDraws = stats_.staticShadowDraws;
     stats_ = {};
     stats_.staticShadowDraws = staticDraws;
-    stats_.instances = int(instances_.size());
+    const std::vector<Instance>& instances = list_.instances();
+    stats_.instances = int(instances.size());
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     // Upload every instance once; orphan the old storage so the driver need not wait.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    std::size_t bytes = std::max<std::size_t>(1, instances_.size()) * sizeof(Instance);
+    std::size_t bytes = std::max<std::size_t>(1, instances.size()) * sizeof(Instance);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    if (!instances_.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+    if (!instances.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data());
 
     // Shadow maps: the still one only when what it holds changed.
     if (hasStill_ && (!stillMapValid_ || stillMapSignature_ != stillSignature_)) {
-        drawShadowMap(shadowFbo_[0], kStaticShadowSize, stillLight_, kStill);
+        drawShadowMap(shadowFbo_[0], kStaticShadowSize, stillLight_, kStillGroup);
         stillMapSignature_ = stillSignature_;
         stillMapValid_ = true;
         ++stats_.staticShadowDraws;
     }
-    if (hasMoving_) drawShadowMap(shadowFbo_[1], kMovingShadowSize, movingLight_, kMoving);
+    if (hasMoving_) drawShadowMap(shadowFbo_[1], kMovingShadowSize, movingLight_, kMovingGroup);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
 
     glViewport(0, 0, width, height);
@@ -912,7 +691,12 @@ void GlRenderer::render(int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Opaque shapes: plain ones, then marked tiles with their symbols.
+    // Opaque shapes: plain ones, then boxes with decals.
+    if (surfacesUploaded_ != list_.surfacesVersion()) {
+        setSurfaceTable(sceneProgram_, sceneUniforms_);
+        setSurfaceTable(markedProgram_, markedUniforms_);
+        surfacesUploaded_ = list_.surfacesVersion();
+    }
     setSceneUniforms(sceneProgram_, sceneUniforms_);
     setSceneUniforms(markedProgram_, markedUniforms_);
     glActiveTexture(GL_TEXTURE0);
@@ -920,9 +704,9 @@ void GlRenderer::render(int width, int height) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, hasMoving_ ? shadowTexture_[1] : clearShadow_);
     glActiveTexture(GL_TEXTURE0);
-    for (int g : {kStill, kMoving, kNoShadow, kStillMarked, kMovingMarked}) {
-        glUseProgram(g == kStillMarked || g == kMovingMarked ? markedProgram_ : sceneProgram_);
-        for (int s = 0; s < 3; ++s) drawInstances(meshes_[s], groupFirst_[g][s], groupCount_[g][s]);
+    for (int g : {kStillGroup, kMovingGroup, kNoShadowGroup, kStillDecalGroup, kMovingDecalGroup}) {
+        glUseProgram(g == kStillDecalGroup || g == kMovingDecalGroup ? markedProgram_ : sceneProgram_);
+        for (int s = 0; s < kDrawShapes; ++s) drawInstances(meshes_[s], list_.first(g, s), list_.count(g, s));
     }
 
     // The sky, where no shape is.
@@ -934,12 +718,11 @@ void GlRenderer::render(int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
 
-    if (!transparent_.empty()) {
+    if (const std::vector<int>& shapes = list_.transparentShapes(); !shapes.empty()) {
         glUseProgram(sceneProgram_);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (std::size_t i = 0; i < transparentShapes_.size(); ++i)
-            drawInstances(meshes_[transparentShapes_[i]], transparentFirst_ + i, 1);
+        for (std::size_t i = 0; i < shapes.size(); ++i) drawInstances(meshes_[shapes[i]], list_.transparentFirst() + i, 1);
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);

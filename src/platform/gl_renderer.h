@@ -2,8 +2,10 @@
 // Draws a scene's 3D view with OpenGL 3.3 core (shaders kept to what
 // OpenGL ES 3.0 has too): a sky gradient, every active Visual (box, sphere,
 // quad) lit by the scene's directional light with soft shadows and ambient
-// light, boxes with a darkened edge, tiles with the symbol of their mark,
-// and, on demand, the debug rays and lines.
+// light, boxes with a darkened edge, in the looks the game declared
+// (runtime/look.h: glow, stripes, decals, motions, parts, confetti; gathered
+// by DrawList, draw_list.h), and, on demand, the debug rays and lines. It
+// knows no game: what a shape stands for is the game's to say in its look.
 //
 // Cost, which matters most on a software rasteriser:
 //  - prepare() walks the scene into one instance list and a signature of
@@ -14,22 +16,16 @@
 //    a while, drawn again only when that set changes, and a small one of the
 //    moving shapes, drawn every frame they move. They are read with two and
 //    one hardware-compared (2 x 2 filtered) taps.
-//  - No multisampling on a software rasteriser (the window decides), and the
-//    symbols of marked tiles come from a second program, so plain shapes do
-//    not pay for them.
+//  - No multisampling on a software rasteriser (the window decides), and
+//    decals come from a second program, so plain shapes do not pay for them.
 //  - Instances are drawn per shape with instancing: one draw call per shape
 //    and pass.
-//
-// Motion that is drawing only (nothing in the scene changes): a "hidden"
-// tile rises in when it appears, the "block" drops in where it appears or
-// lands after a jump, a "fragile" tile shrinks as it falls, and a block
-// sinking into a "hole" sets off a burst of confetti.
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "runtime/math.h"
 
 namespace tumble {
@@ -61,7 +57,7 @@ public:
     static constexpr int kStaticShadowSize = 1024;
     static constexpr int kMovingShadowSize = 512;
     // Frames a shape must stay put before its shadow joins the still map.
-    static constexpr int kStillFrames = 45;
+    static constexpr int kStillFrames = DrawList::kStillFrames;
 
     GlRenderer() = default;
     ~GlRenderer();
@@ -89,49 +85,20 @@ public:
     const RenderStats& stats() const { return stats_; }
     // A vertex array with no attributes, for passes that make their vertices from gl_VertexID.
     unsigned emptyVertexArray() const { return emptyVao_; }
+    // What prepare() gathered.
+    const DrawList& drawList() const { return list_; }
 
 private:
-    struct Instance {
-        float model[16];
-        float color[4];
-        float extent[4];  // world size of the unit shape (xyz), shape kind (w)
-        float style[4];   // mark, emissive strength, variant (slide direction, crack pattern), unused
-    };
+    using Instance = DrawInstance;
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indices = 0;
     };
-    // What the renderer remembers of a Visual between frames.
-    struct Track {
-        Vec3 position;
-        int still = 0;              // frames since it last moved
-        std::uint64_t seen = 0;     // the last prepare() that drew it
-        double appeared = -1;       // scene time its rise or drop began; < 0: none
-        bool celebrated = false;    // a burst has been set off for it (blocks)
-        // Its mark and shape as last read, so that a frame compares one name
-        // of each instead of searching the tables (game code may change them).
-        std::string markName, shapeName;
-        int mark = 0, variant = 0, shape = 0;
-    };
     // Uniform locations, looked up once when the programs are linked.
     struct SceneUniforms {
         int viewProjection = -1, stillLight = -1, movingLight = -1, lightDirection = -1, lightColor = -1,
-            ambient = -1, cameraPosition = -1, texel = -1, stillMap = -1, movingMap = -1;
+            ambient = -1, cameraPosition = -1, texel = -1, stillMap = -1, movingMap = -1, surface = -1, decal = -1;
     };
-    struct Bounds {
-        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-        bool empty() const { return lo.x > hi.x; }
-        void add(const Bounds& b);
-    };
-    struct Particle {
-        Vec3 origin, velocity;
-        Color color;
-        double born;
-        float spin;
-    };
-
-    void gather(const Scene& scene, double time);
-    void emit(const Instance& in, int shape, bool moving, float eyeDistance, bool castsShadow);
     void placeCamera(const Scene& scene, int width, int height, const ViewInsets& insets);
     void placeLight(const Scene& scene);
     void drawInstances(const Mesh& mesh, std::size_t first, std::size_t count);
@@ -139,11 +106,12 @@ private:
     void drawShadowMap(unsigned fbo, int size, const float* lightMatrix, int group);
     static SceneUniforms sceneUniforms(unsigned program);
     void setSceneUniforms(unsigned program, const SceneUniforms& at);
+    void setSurfaceTable(unsigned program, const SceneUniforms& at);
     // Goes on from `h`, the hash of the first `from` instances, over the rest of the frame.
     std::uint64_t hashFrame(std::uint64_t h, std::size_t from) const;
 
-    // The scene's shader twice: plain, and with the symbols of marked tiles,
-    // so that only marked tiles pay for drawing symbols.
+    // The scene's shader twice: plain, and with decals, so that only boxes
+    // with decals pay for drawing them.
     unsigned sceneProgram_ = 0, markedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
     SceneUniforms sceneUniforms_, markedUniforms_;
     int shadowLightUniform_ = -1, skyTopUniform_ = -1, skyBottomUniform_ = -1, lineViewProjectionUniform_ = -1;
@@ -154,27 +122,10 @@ private:
     unsigned emptyVao_ = 0;
     unsigned lineVao_ = 0, lineBuffer_ = 0;
 
-    // Gathered each frame: the still casters by shape, the moving casters by
-    // shape, shapes that cast no shadow by shape, then transparent ones back to front.
-    enum Group { kStill = 0, kStillMarked, kMoving, kMovingMarked, kNoShadow, kGroups };
-    std::vector<Instance> instances_;
-    std::size_t groupFirst_[kGroups][3]{}, groupCount_[kGroups][3]{};
-    std::size_t transparentFirst_ = 0;
-    std::vector<Instance> scratch_[kGroups][3];
-    struct Transparent {
-        Instance instance;
-        int shape;
-        float depth;
-    };
-    std::vector<Transparent> transparent_;
-    std::vector<int> transparentShapes_;
-    std::vector<float> lineVertices_;
-    Bounds stillBounds_, movingBounds_;
-
-    std::unordered_map<const Visual*, Track> tracks_;
-    std::vector<Vec3> holes_;
-    std::vector<Particle> particles_;
-    std::uint64_t prepared_ = 0;
+    DrawList list_;
+    std::vector<float> lineVertices_;  // the debug lines: position, colour
+    // The surface table the programs hold, by DrawList::surfacesVersion(); 0: none yet.
+    std::uint64_t surfacesUploaded_ = 0;
     Vec3 eyeForSort_;
 
     // The camera and light of the prepared frame.

@@ -64,7 +64,7 @@ void killVolume(Scene& scene, GameObject& parent, const std::string& name, Pos p
 }
 
 // The slide tile's direction object (its name is the slide direction); the
-// arrow itself is the tile's mark, drawn by the renderer.
+// arrow itself is the tile's look (tile_looks.cpp).
 void arrow(Scene& scene, GameObject& tile, Cell c) {
     GameObject* a = child(scene, tile, slideDirection(c), {0, 0, 0});
     child(scene, *a, "Head", {});

@@ -8,6 +8,7 @@
 #include "rolling/in_game.h"
 #include "rolling/level.h"
 #include "rolling/player.h"
+#include "rolling/tile_looks.h"
 #include "rolling/win.h"
 
 namespace tumble {
@@ -23,6 +24,7 @@ void registerRollingTypes(TypeRegistry& registry) {
     registry.add(CanvasScript::typeInfo());
     registry.add(InGame::typeInfo());
     registry.add(AdManager::typeInfo());
+    addTileLooks(registry);
 }
 
 }  // namespace tumble

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/look.h"
 #include "runtime/math.h"
 
 namespace tumble {
@@ -246,16 +247,22 @@ TypeInfo::Builder<T> TypeInfo::describe(std::string typeName) {
     return b;
 }
 
-// Component types by name, for the scene loader. Each game folder registers
-// its types through one function of its own (see app/).
+// Component types by name, for the scene loader, and the looks of the
+// shapes, for the renderer. Each game folder registers its types and looks
+// through one function of its own (see app/).
 class TypeRegistry {
 public:
     void add(const TypeInfo& type);
     const TypeInfo* find(std::string_view name) const;
     std::vector<const TypeInfo*> all() const;
 
+    // How the shapes whose Visual::mark is `name` are drawn (runtime/look.h).
+    void addLook(std::string name, Look look) { looks_.add(std::move(name), std::move(look)); }
+    const LookTable& looks() const { return looks_; }
+
 private:
     std::map<std::string, const TypeInfo*, std::less<>> types_;
+    LookTable looks_;
 };
 
 }  // namespace tumble

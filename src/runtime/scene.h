@@ -134,6 +134,10 @@ public:
     void setCatalog(const GameCatalog* catalog) { catalog_ = catalog; }
     const GameCatalog* catalog() const { return catalog_; }
     void requestGame(const std::string& game);
+    // The looks the games declared for their shapes, for the renderer (may be
+    // none: every shape plain). The table outlives the scene.
+    void setLooks(const LookTable* looks) { looks_ = looks; }
+    const LookTable* looks() const { return looks_; }
     // The player asked to leave; the driver ends the run after this frame.
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -289,6 +293,7 @@ private:
     std::string pendingGame_;
     bool loading_ = false;
     const GameCatalog* catalog_ = nullptr;
+    const LookTable* looks_ = nullptr;
     bool quitRequested_ = false;
     bool paused_ = false;
     std::vector<std::pair<Component*, std::function<void(bool)>>> pauseListeners_;

@@ -18,12 +18,10 @@ public:
     Color color;
     Vec3 size{1, 1, 1};  // before the object's scale
     Vec3 center;
-    // What the shape stands for, so the renderer can draw it as such (a
-    // symbol on a tile's top, a rim, a motion); "" is a plain shape. Drawing
-    // only: nothing in the game reads it. Kinds: "tile", "start", "hole",
-    // "fragile", "drop", "exit", "shrink", "grow", "slide-left",
-    // "slide-right", "slide-forward", "slide-backward", "trigger", "hidden",
-    // "wall", "hint", "block".
+    // The name of the look it is drawn in (runtime/look.h: a decal, a glow,
+    // stripes, a motion, parts, confetti), as the game declares it; "", or a
+    // name no game declares, is a plain shape. Drawing only: nothing in the
+    // game reads it.
     std::string mark;
 };
 

@@ -80,6 +80,10 @@ inline void registerTypes(TypeRegistry& registry) {
     registry.add(Mover::typeInfo());
     registry.add(Clicker::typeInfo());
     registry.add(TouchLog::typeInfo());
+    // A look of the fixture's own: a ring on a box's top.
+    Look ring;
+    ring.surface.decal.shapes[0] = {DecalShape::Kind::Circle, 0.3f, 0.3f, 0.06f, 0};
+    registry.addLook("fixture-ring", ring);
 }
 
 using testsupport::RecordingTrace;

@@ -174,6 +174,23 @@ TEST(Window, AFrameThatChangesNothingOnScreenIsNotDrawnAgain) {
     EXPECT_NE(changed.rgba, still.rgba);
 }
 
+TEST(Window, ADeclaredDecalInksItsBoxAndAnUnknownLookDrawsPlain) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    auto* tile = h.scene().find("Board/Tilem1m1")->getComponent<Visual>();
+    auto picture = [&](const char* mark) {
+        tile->mark = mark;
+        h.frames(2);
+        return grab(h.window);
+    };
+    Picture plain = picture(""), ring = picture("fixture-ring"), unknown = picture("no-such-look");
+    int inked = 0;
+    for (float y = 0; y < float(plain.height); y += 1)
+        for (float x = 0; x < float(plain.width); x += 1) inked += distance(plain.at(x, y), ring.at(x, y)) > 40;
+    EXPECT_GT(inked, 50) << "the ring shows on the tile";
+    EXPECT_EQ(unknown.rgba, plain.rgba);
+}
+
 TEST(Window, OnlyMovingShapesHaveTheirShadowDrawnEachFrame) {
     Harness h;
     OPEN_OR_SKIP(h, "board");
