@@ -13,8 +13,9 @@ using namespace tumble;
 
 namespace {
 
-// A grid of extra tiles, to see how the cost grows with the board.
-void addTiles(Scene& scene, int count) {
+// A grid of extra tiles, to see how the cost grows with the board; in the
+// look `mark` names, if any.
+void addTiles(Scene& scene, int count, const std::string& mark = "") {
     GameObject* parent = scene.createObject("Extra");
     for (int i = 0; i < count; ++i) {
         GameObject* t = scene.createObject("T" + std::to_string(i), parent);
@@ -22,6 +23,7 @@ void addTiles(Scene& scene, int count) {
         auto* v = t->addComponent<Visual>();
         v->size = {0.96f, 0.2f, 0.96f};
         v->color = {0.6f, 0.65f, 0.7f, 1};
+        v->mark = mark;
     }
 }
 
@@ -50,15 +52,24 @@ void BM_WindowDrawFinished(benchmark::State& state) { drawFrames(state, true); }
 BENCHMARK(BM_WindowDrawFinished)->ArgsProduct({{0, 400}, {4}})->ArgNames({"tiles", "msaa"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Only our side of the CPU work: walking the scene into the instance list.
-void BM_RendererPrepare(benchmark::State& state) {
+void prepareFrames(benchmark::State& state, const std::string& mark) {
     Scene scene;
+    LookTable looks;
+    Look ring;
+    ring.surface.decal.shapes[0] = {DecalShape::Kind::Circle, 0.3f, 0.3f, 0.05f, 0};
+    looks.add("ring", ring);
+    scene.setLooks(&looks);
     GameObject* camera = scene.createObject("Camera");
     camera->addComponent<Camera>();
-    addTiles(scene, int(state.range(0)));
+    addTiles(scene, int(state.range(0)), mark);
     GlRenderer renderer;  // prepare() needs no GL context
     for (auto _ : state) renderer.prepare(scene);
 }
+void BM_RendererPrepare(benchmark::State& state) { prepareFrames(state, ""); }
 BENCHMARK(BM_RendererPrepare)->Arg(11)->Arg(400)->Unit(benchmark::kMicrosecond);
+// The same with every tile in a look with a decal.
+void BM_RendererPrepareLooks(benchmark::State& state) { prepareFrames(state, "ring"); }
+BENCHMARK(BM_RendererPrepareLooks)->Arg(11)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // A whole frame: events, scene frame, draw, present.
 void BM_WindowFrame(benchmark::State& state) {
