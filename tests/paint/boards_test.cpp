@@ -314,7 +314,11 @@ public:
         ::close(out_);
         int status = 0;
         struct rusage usage {};
+#if defined(__EMSCRIPTEN__)  // its libc has no wait4; the cases that start the program are native-only there
+        if (child_ > 0 && ::waitpid(child_, &status, 0) == child_ && WIFEXITED(status)) code = WEXITSTATUS(status);
+#else
         if (child_ > 0 && ::wait4(child_, &status, 0, &usage) == child_ && WIFEXITED(status)) code = WEXITSTATUS(status);
+#endif
         peakKb = usage.ru_maxrss;
     }
 
