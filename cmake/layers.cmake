@@ -14,11 +14,13 @@ set(TUMBLE_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/layer_includes.cmake)
 # folder to the headers named (a seen folder ONLY does not name stays open). A folder sees only
 # folders declared before it, so the layers are one-way: no include can run
 # back up, and no two folders can need each other. ANY_SYSTEM lets a backend
-# folder include third-party headers. Returns nothing; the target is
+# folder include third-party headers. LEAVE_OUT names files of the folder
+# this build does not compile (backends a build does without); their include
+# lines are still checked. Returns nothing; the target is
 # tumble_<folder>, and build/layers/<folder>.cmake records what it sees and
 # its include roots for the layer tests.
 function(tumble_layer folder)
-  cmake_parse_arguments(arg "ANY_SYSTEM" "" "SEES;ONLY" ${ARGN})
+  cmake_parse_arguments(arg "ANY_SYSTEM" "" "SEES;ONLY;LEAVE_OUT" ${ARGN})
   get_property(declared GLOBAL PROPERTY TUMBLE_LAYERS)
   foreach(seen ${arg_SEES})
     if(NOT seen IN_LIST declared)
@@ -36,6 +38,13 @@ function(tumble_layer folder)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  set(checked ${sources})
+  foreach(file ${arg_LEAVE_OUT})
+    if(NOT EXISTS ${dir}/${file})
+      message(FATAL_ERROR "tumble_layer(${folder} LEAVE_OUT ${file}): src/${folder}/${file} does not exist")
+    endif()
+    list(REMOVE_ITEM sources ${dir}/${file})
+  endforeach()
   set(sees ${arg_SEES})
   if(NOT folder STREQUAL "runtime")
     list(APPEND sees runtime)
@@ -48,7 +57,7 @@ function(tumble_layer folder)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${dir} "-DSEES=${sees}" "-DONLY=${arg_ONLY}" ${check_system} -DSTAMP=${stamp}
             -P ${TUMBLE_LAYER_CHECK}
-    DEPENDS ${sources} ${headers} ${TUMBLE_LAYER_CHECK}
+    DEPENDS ${checked} ${headers} ${TUMBLE_LAYER_CHECK}
     COMMENT "Checking the include lines of src/${folder}" VERBATIM)
   add_library(tumble_${folder} STATIC ${sources} ${stamp})
   target_include_directories(tumble_${folder} PUBLIC ${root})

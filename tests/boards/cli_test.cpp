@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/file_text.h"
+#include "support/native_only.h"
 #include "support/temp_path.h"
 
 namespace {
@@ -39,7 +40,7 @@ Result tumble(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-TEST(Cli, SolvePrintsTheMovesThenTheLength) {
+NATIVE_TEST(Cli, SolvePrintsTheMovesThenTheLength, "starts the program") {
     Result r = tumble("solve levels/block/01.txt");
     ASSERT_EQ(r.code, 0) << r.out;
     std::istringstream in(r.out);
@@ -51,7 +52,7 @@ TEST(Cli, SolvePrintsTheMovesThenTheLength) {
     EXPECT_EQ(std::to_string((moves.size() + 1) / 2), length);
 }
 
-TEST(Cli, SolveFailsOnABadBoardOrNoSolution) {
+NATIVE_TEST(Cli, SolveFailsOnABadBoardOrNoSolution, "starts the program") {
     auto dir = testsupport::uniqueTempPath("tumble-cli");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "bad.txt") << "# name: t\n# teaches: t\nboard:\noS?H\n";
@@ -65,7 +66,7 @@ TEST(Cli, SolveFailsOnABadBoardOrNoSolution) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault) {
+NATIVE_TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault, "starts the program") {
     Result ok = tumble("check levels/block");
     EXPECT_EQ(ok.code, 0) << ok.out;
     EXPECT_NE(ok.out.find("levels/block/01.txt: ok, "), std::string::npos) << ok.out;
@@ -111,7 +112,7 @@ const NotABoard kNotBoards[] = {
 
 // solve refuses each at once with one line naming the file, status 2; check
 // names each entry of a folder and goes on to the others.
-TEST(Cli, SolveAndCheckRefuseWhatIsNotABoardFile) {
+NATIVE_TEST(Cli, SolveAndCheckRefuseWhatIsNotABoardFile, "starts the program") {
     testsupport::TempDir dir("tumble-cli-refuse");
     ASSERT_FALSE(dir.path().empty());
     std::ofstream(dir.path() / "01.txt") << "# name: t\n# teaches: t\npaint:\n1oo\n";
@@ -139,7 +140,7 @@ TEST(Cli, SolveAndCheckRefuseWhatIsNotABoardFile) {
     EXPECT_EQ(folder.out, loop.string() + ": cannot be read (Too many levels of symbolic links)\n");
 }
 
-TEST(Cli, FramesOutOfRangeAreRefusedLikeAnyBadOption) {
+NATIVE_TEST(Cli, FramesOutOfRangeAreRefusedLikeAnyBadOption, "starts the program") {
     for (const char* frames : {"10000001", "99999999999999999999", "-1"}) {
         Result r = tumble(std::string("--headless --frames ") + frames);
         EXPECT_EQ(r.code, 2) << frames;

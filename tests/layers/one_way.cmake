@@ -34,7 +34,7 @@ foreach(folder ${folders})
     file(WRITE ${probe}/probe.cpp "#include \"${header}\"\n")
     expect("the include check of ${folder}" ${folder}-includes-${other} FALSE "probe.cpp:1: \"${header}\" is outside"
            ${CMAKE_COMMAND} -DFOLDER=${probe} "-DSEES=${sees_${folder}}" -P ${SOURCE}/cmake/layer_includes.cmake)
-    expect("the compiler with the include roots of ${folder}" ${folder}-includes-${other} FALSE "${header}: No such file"
+    expect("the compiler with the include roots of ${folder}" ${folder}-includes-${other} FALSE "${header}${not_found}"
            ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${probe}/probe.cpp)
     math(EXPR pairs "${pairs} + 1")
   endforeach()

@@ -22,9 +22,17 @@ function(check_narrowed probe expect_ok pattern)
          -P ${check})
 endfunction()
 
+# runtime/'s include roots as the build gives them (the browser build's
+# also hold its compat headers).
+include(${LAYERS}/runtime.cmake)
+set(runtime_flags "")
+foreach(root ${roots_runtime})
+  list(APPEND runtime_flags -I${root})
+endforeach()
+
 function(compile probe expect_ok pattern)
   expect("the compiler with runtime/ alone" ${probe} ${expect_ok} "${pattern}"
-         ${COMPILER} -std=c++20 -fsyntax-only -I${LAYERS}/runtime ${probes}/${probe}/probe.cpp)
+         ${COMPILER} -std=c++20 -fsyntax-only ${runtime_flags} ${probes}/${probe}/probe.cpp)
 endfunction()
 
 check_folder(platform_header FALSE "probe.cpp:2: \"platform/bullet_physics.h\" is outside")
@@ -34,6 +42,6 @@ check_folder(game_header FALSE "probe.cpp:2: \"rolling/player.h\" is outside")
 check_folder(clean TRUE "")
 check_narrowed(game_header FALSE "probe.cpp:2: \"rolling/player.h\": of rolling/ this folder may include only rolling/block_events.h")
 check_narrowed(events_header TRUE "")
-compile(platform_header FALSE "platform/bullet_physics.h: No such file")
-compile(game_header FALSE "rolling/player.h: No such file")
+compile(platform_header FALSE "platform/bullet_physics.h${not_found}")
+compile(game_header FALSE "rolling/player.h${not_found}")
 compile(clean TRUE "")

@@ -20,6 +20,7 @@
 #include "boards/paint_board.h"
 #include "paint_replay.h"
 #include "paint_solver.h"
+#include "support/native_only.h"
 #include "support/temp_path.h"
 
 using namespace tumble;
@@ -251,7 +252,7 @@ Result tumbleCommand(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-TEST(PaintCli, SolveAndCheck) {
+NATIVE_TEST(PaintCli, SolveAndCheck, "starts the program") {
     Result ok = tumbleCommand("solve levels/paint/01.txt");
     EXPECT_EQ(ok.code, 0);
     EXPECT_EQ(ok.out, "D D D D\n4\n");
@@ -313,7 +314,11 @@ public:
         ::close(out_);
         int status = 0;
         struct rusage usage {};
+#if defined(__EMSCRIPTEN__)  // its libc has no wait4; the cases that start the program are native-only there
+        if (child_ > 0 && ::waitpid(child_, &status, 0) == child_ && WIFEXITED(status)) code = WEXITSTATUS(status);
+#else
         if (child_ > 0 && ::wait4(child_, &status, 0, &usage) == child_ && WIFEXITED(status)) code = WEXITSTATUS(status);
+#endif
         peakKb = usage.ru_maxrss;
     }
 
@@ -340,7 +345,7 @@ bool sanitized() {
 // A well-formed board too open to search to the end: solve and check stop at
 // the search's memory budget and say so in one line. Before the budget was
 // one of bytes, this board took 650 MB (1 GB under the sanitizers).
-TEST(PaintCli, ASearchPastItsBudgetStopsWithinIt) {
+NATIVE_TEST(PaintCli, ASearchPastItsBudgetStopsWithinIt, "starts the program") {
     testsupport::TempDir dir("tumble-paint-budget");
     ASSERT_FALSE(dir.path().empty());
     std::ofstream(dir.path() / "01.txt") << "# name: open\n# teaches: t\npaint:\n"

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "board_fixture.h"
+#include "support/native_only.h"
 #include "support/temp_path.h"
 
 namespace blocktest {
@@ -168,7 +169,7 @@ TEST_F(RollTest, PivotIsTheLastQualifyingMarker) {
 namespace blocktest {
 namespace {
 
-TEST(SpeedField, ANonPositiveSpeedIsRefusedAtLoadWithStatus2) {
+NATIVE_TEST(SpeedField, ANonPositiveSpeedIsRefusedAtLoadWithStatus2, "starts the program") {
     // 0 would never turn nor re-arm, a negative speed would spin for ever.
     struct Case {
         int speed;

@@ -15,6 +15,7 @@
 #include "app/input_script.h"
 #include "fixture.h"
 #include "runtime/file_text.h"
+#include "support/native_only.h"
 #include "support/scripted_run.h"
 #include "support/temp_path.h"
 
@@ -108,7 +109,7 @@ TEST(Headless, InputScriptsLatchPerFrameEdges) {
     EXPECT_EQ(third.touches[0].phase, TouchPhase::Stationary);
 }
 
-TEST(Headless, TheProgramRejectsAnUnknownSceneWithStatus2) {
+NATIVE_TEST(Headless, TheProgramRejectsAnUnknownSceneWithStatus2, "starts the program") {
     std::string cmd = std::string(TUMBLE_BINARY) + " --headless --data " + kData.string() +
                       " --scene nowhere --frames 1 2>&1";
     // The shipped binary knows only the shipped games; the fixture data has none of them.
@@ -134,7 +135,7 @@ RunResult runProgram(const std::string& args) {
 // that is a pipe, a device or far too large is refused at once: one line
 // naming the file, status 2. Before, a pipe hung the program and /dev/zero
 // grew it until it aborted.
-TEST(Headless, TheProgramRefusesFilesItCannotReadWhole) {
+NATIVE_TEST(Headless, TheProgramRefusesFilesItCannotReadWhole, "starts the program") {
     namespace fs = std::filesystem;
     using Make = std::function<void(const fs::path&)>;
     const Make pipe = [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); };

@@ -24,6 +24,7 @@
 
 #include "app/app.h"
 #include "platform/sqlite_store.h"
+#include "support/native_only.h"
 #include "support/temp_path.h"
 
 using namespace tumble;
@@ -371,7 +372,7 @@ TEST_F(Store, AnEmptyFileBecomesAStore) {
     EXPECT_EQ(store.getInt("Level", 0), 1);
 }
 
-TEST_F(Store, AFileWeCannotReadIsKeptAside) {
+NATIVE_TEST_F(Store, AFileWeCannotReadIsKeptAside, "forks a child") {
     if (!canActUnprivileged()) GTEST_SKIP() << "running as root and cannot switch to an unprivileged user";
     std::string original = makeStore(file());
     ::chmod(file().c_str(), 0);
@@ -469,7 +470,7 @@ TEST_F(Store, AReadOnlyFolderOrFileKeepsProgressInMemoryFromWhatItHolds) {
     }
 }
 
-TEST_F(Store, AWriteThatFailsDuringPlayMovesTheRunToMemoryKeepingProgress) {
+NATIVE_TEST_F(Store, AWriteThatFailsDuringPlayMovesTheRunToMemoryKeepingProgress, "holds a file lock") {
     // Another program holds the write lock past the store's patience (2 s).
     SqliteStore store(file(), err);
     store.setString("1", "1");
@@ -491,7 +492,7 @@ TEST_F(Store, AWriteThatFailsDuringPlayMovesTheRunToMemoryKeepingProgress) {
     EXPECT_EQ(store.notices().size(), 1u);  // said once
 }
 
-TEST_F(Store, EveryAcknowledgedWriteSurvivesSigkill) {
+NATIVE_TEST_F(Store, EveryAcknowledgedWriteSurvivesSigkill, "forks a child") {
     // A child writes keys one by one and reports each write as it returns;
     // it is killed at a random moment, and the file must open cleanly with
     // every reported key. Every fifth round starts a new file, so kills also
@@ -555,7 +556,7 @@ TEST_F(Store, EveryAcknowledgedWriteSurvivesSigkill) {
 // Another store's log there (files copied about, a backup restored beside a
 // stale log) must not replace this store's progress: it is kept aside, and
 // the store's own log after a crash still replays.
-TEST_F(Store, AnotherStoresLogBesideOurFileIsKeptAsideNotReplayed) {
+NATIVE_TEST_F(Store, AnotherStoresLogBesideOurFileIsKeptAsideNotReplayed, "forks a child") {
     // A store killed with its writes still in the log: the child ends
     // without closing it.
     auto leaveLog = [](const fs::path& where, const Contents& entries) {

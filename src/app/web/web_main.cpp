@@ -5,15 +5,16 @@
 // first screen, as the desktop program starts), then hands the frame
 // loop to the browser: one call per animation frame.
 //
-// Game frames run at a steady 60 per second whatever the display's rate (a
-// 120 Hz phone draws every other call, a 50 Hz one now and then runs two
-// frames in one call), each with the fixed step of 1/60 s. The trace goes
-// to the browser's console, one event a line, as a headless run writes it,
-// but for debug rays and lines.
+// Game frames run at a steady 60 per second whatever the display's rate, by
+// the desktop window's pacer (app/frame_pacer.h) on the time the browser
+// gives each animation frame: a 120 Hz phone runs a frame every other call,
+// a 50 Hz one now and then two in one call, each with the fixed step of
+// 1/60 s. The trace goes to the browser's console, one event a line, as a
+// headless run writes it, but for debug rays and lines.
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/frame_pacer.h"
 #include "app/session.h"
 #include "platform/web/web_window.h"
 #include "platform/widget_layout.h"
@@ -29,8 +31,6 @@ namespace tumble {
 
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
-constexpr int kMaxFramesPerCall = 4;      // after a stall, catch up this much and drop the rest
 constexpr const char* kData = "/data";
 constexpr const char* kFont = "/data/fonts/DejaVuSans.ttf";
 
@@ -74,33 +74,24 @@ struct Page {
     ConsoleTrace trace;
     WebWindow window;
     std::unique_ptr<Session> session;
-    double last = 0;  // ms
-    double owed = 0;  // s of game time not yet run
+    FramePacer pacer;
 };
 
 Page* page = nullptr;
 
-void animationFrame(void*) {
-    double now = emscripten_get_now();
-    page->owed += (now - page->last) / 1000.0;
-    page->last = now;
-    page->owed = std::min(page->owed, kMaxFramesPerCall * kStep);
+// `time` is the animation frame's, in ms. Returns whether to go on.
+EM_BOOL animationFrame(double time, void*) {
     Scene& scene = *page->session->scene;
-    int ran = 0;
-    // A frame is due once most of its time has passed, so display jitter
-    // around 60 Hz neither skips nor doubles frames.
-    while (page->owed > 0.75 * kStep && ran < kMaxFramesPerCall && !scene.quitRequested()) {
+    int due = page->pacer.due(time / 1000.0);
+    for (int k = 0; k < due && !scene.quitRequested(); ++k) {
         page->window.pollEvents(scene);
         scene.setInput(page->window.input());
-        scene.frame(static_cast<float>(kStep));
-        page->owed -= kStep;
-        ++ran;
+        scene.frame(static_cast<float>(1.0 / FramePacer::kRate));
     }
-    if (ran > 0) page->window.draw(scene);
-    if (scene.quitRequested()) {
-        emscripten_cancel_main_loop();
-        tumble_page_quit();
-    }
+    if (due > 0) page->window.draw(scene);
+    if (!scene.quitRequested()) return EM_TRUE;
+    tumble_page_quit();
+    return EM_FALSE;
 }
 
 }  // namespace
@@ -148,7 +139,6 @@ int main() {
     if (int code = openSession(page->options, kData, &page->trace, std::cerr, *page->session); code != kExitOk)
         return code;
     tumble_page_ready();
-    page->last = emscripten_get_now() - kStep * 1000.0;
-    emscripten_set_main_loop_arg(animationFrame, nullptr, 0, false);
+    emscripten_request_animation_frame_loop(animationFrame, nullptr);
     return kExitOk;
 }
