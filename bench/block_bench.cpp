@@ -17,7 +17,7 @@ using namespace tumble;
 namespace {
 
 void BlockPollAndRollFrame(benchmark::State& state) {
-    const auto board = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "block" / "board.json";
+    const auto board = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "rolling" / "board.json";
     TypeRegistry registry;
     registerAllTypes(registry);
     testsupport::TestWorld world(testsupport::Trace::Off);
