@@ -1,11 +1,14 @@
 #include "paint/extras.h"
 
 #include <charconv>
+#include <utility>
 
 #include "paint/level_manager.h"
+#include "paint/new_input.h"
 #include "paint/paint_events.h"
 #include "runtime/cube_movement.h"
 #include "runtime/game_object.h"
+#include "runtime/input.h"
 #include "runtime/physics.h"
 #include "runtime/scene.h"
 #include "runtime/visual.h"
@@ -96,6 +99,33 @@ void Burst::start() {
         tweens->start({.target = piece, .kind = TweenKind::Move, .to = {out.x, out.y, out.z}, .duration = duration});
         tweens->start({.target = piece, .kind = TweenKind::Scale, .to = {0.05f, 0.05f, 0.05f}, .duration = duration});
     }
+}
+
+const TypeInfo& PaintBump::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<PaintBump>("PaintBump").field("clip", &PaintBump::clip);
+    return info;
+}
+
+void PaintBump::awake() {
+    scene().events().listen<paint::CubesBlocked>(*this, [this](const paint::CubesBlocked& e) {
+        scene().playSound(clip);
+        if (auto* service = scene().findFirst<CubeMovement>()) service->bump(e.direction);
+    });
+}
+
+const TypeInfo& PaintArrows::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<PaintArrows>("PaintArrows");
+    return info;
+}
+
+void PaintArrows::start() { keys_ = gameObject().getComponent<NewInput>(); }
+
+void PaintArrows::update() {
+    if (!keys_) return;
+    static constexpr std::pair<Key, Key> kArrows[] = {
+        {Key::Up, Key::W}, {Key::Down, Key::S}, {Key::Left, Key::A}, {Key::Right, Key::D}};
+    for (auto [arrow, letter] : kArrows)
+        if (input().keyDown(arrow)) keys_->keyStep(letter);
 }
 
 }  // namespace tumble

@@ -1,7 +1,8 @@
 #pragma once
 // What the paint scenes show beyond the specified components: the floor
 // taking the colour of the cube that ate its paint, the moves counter, the
-// "all levels done" state and the win burst.
+// "all levels done" state, the win burst, the knock of a refused step and
+// the arrow keys.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace tumble {
 
 class GameObject;
+class NewInput;
 class Text;
 
 // On a cube: a paint tile it eats leaves its floor cell (the tile's parent)
@@ -73,6 +75,34 @@ public:
     float duration = 1.2f;
 
     void start() override;
+};
+
+// A step that no cube took (CubesBlocked, from the wall test or the
+// service) is felt: the cubes lean toward what stopped them and `clip`
+// plays, the knock every game gives a refused move.
+class PaintBump : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+
+    AudioClip clip{"bump"};
+
+    void awake() override;
+};
+
+// On the object with NewInput: the arrow keys step the cubes as W, S, A and
+// D do (Up as W, Down as S, Left as A, Right as D), wall test and all, after
+// the letters of the same frame.
+class PaintArrows : public Component {
+public:
+    static const TypeInfo& typeInfo();
+    const TypeInfo& type() const override { return typeInfo(); }
+
+    void start() override;
+    void update() override;
+
+private:
+    NewInput* keys_ = nullptr;
 };
 
 }  // namespace tumble

@@ -35,6 +35,11 @@ void NewInput::update() {
         if (t.phase == TouchPhase::Moved) lp = t.position;
         if (t.phase == TouchPhase::Ended) swipe();
     }
+    for (Key key : {Key::W, Key::S, Key::A, Key::D})
+        if (input().keyDown(key)) keyStep(key);
+}
+
+void NewInput::keyStep(Key key) {
     struct KeyStep {
         Key key;
         Vec3 direction;
@@ -48,7 +53,7 @@ void NewInput::update() {
         {Key::D, kRight, kBlue, "<b>Right</b>"},
     };
     for (const KeyStep& k : kKeys) {
-        if (!input().keyDown(k.key)) continue;
+        if (k.key != key) continue;
         if (standing()) scene().log(k.line);
         wallTestAndStep(k.direction, k.color);
     }
@@ -74,12 +79,14 @@ void NewInput::swipe() {
 void NewInput::wallTestAndStep(Vec3 direction, Color blocked) {
     const float reach = standing() ? kReachStanding : kReach;
     const Vec3 origin = gameObject().position();
+    // This scene's service: another scene in the process has its own.
+    CubeMovement* service = scene().findFirst<CubeMovement>();
     if (!Physics::raycast(scene(), origin, direction, reach)) {
-        // This scene's service: another scene in the process has its own.
-        if (auto* service = scene().findFirst<CubeMovement>()) service->Move(direction);
+        if (service) service->Move(direction);
         return;
     }
     scene().drawRay(origin, direction, blocked, kRaySeconds);
+    if (service && service->moving()) return;  // no step would be taken now: nothing was refused
     // The test only answers yes or no; the first hit along the same ray names the wall.
     auto hit = Physics::raycast(scene(), origin, direction);
     const bool named = hit && hit->collider && hit->distance <= reach;

@@ -116,6 +116,9 @@ bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool w
 
     GameObject* cubes = child(scene, root, "Cubes", {});
     auto* mover = static_cast<CubeMovement*>(cubes->addComponent(*moverType));
+    // Where the player steps the cubes, a refused step knocks; the menu's
+    // demonstration rolls on in silence.
+    if (input) cubes->addComponent<PaintBump>();
     grid.origin = root.position();
     mover->setGrid(grid);
     for (std::size_t i = 0; i < b.cubes.size(); ++i) {
@@ -131,7 +134,10 @@ bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool w
         cube->addComponent<PaintTrail>()->color = cubeColor(number);
         if (i == 0) {
             auto* sensor = cube->addComponent<Detect2>();
-            if (input) cube->addComponent<NewInput>()->_detect2 = sensor;
+            if (input) {
+                cube->addComponent<NewInput>()->_detect2 = sensor;
+                cube->addComponent<PaintArrows>();
+            }
         }
         GameObject* body = child(scene, *cube, "Body", {});
         visual(*body, cubeColor(number), {kCubeSize, kCubeSize, kCubeSize}, {});

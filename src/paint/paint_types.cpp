@@ -16,6 +16,8 @@ void registerPaintTypes(TypeRegistry& registry) {
     registry.add(MenuPlayer::typeInfo());
     registry.add(LevelName::typeInfo());
     registry.add(PaintTrail::typeInfo());
+    registry.add(PaintBump::typeInfo());
+    registry.add(PaintArrows::typeInfo());
     registry.add(PaintHud::typeInfo());
     registry.add(AllLevelsDone::typeInfo());
     registry.add(Burst::typeInfo());

@@ -14,6 +14,9 @@ namespace {
 constexpr float kLift = 0.207f;  // sqrt(2) / 2 - 1 / 2
 constexpr float kSquash = 0.16f;
 constexpr float kBulge = 0.08f;
+// A bump: how far the body leans toward what stopped it, and for how long.
+constexpr float kBumpReach = 0.14f;
+constexpr float kBumpTime = 0.18f;
 }  // namespace
 
 const TypeInfo& GridCubes::typeInfo() {
@@ -58,6 +61,10 @@ void GridCubes::Move(Vec3 direction) {
         scene().events().post(CubesBlocked{step, {}});
         return;
     }
+    if (bumpElapsed_ >= 0) {
+        for (Cube& c : cubes_) rest(c);
+        bumpElapsed_ = -1;
+    }
     dx_ = dx;
     dz_ = dz;
     for (std::size_t i = 0; i < cubes_.size(); ++i) {
@@ -86,7 +93,42 @@ void GridCubes::pose(Cube& c, float p) const {
     c.body->setLocalScale({1 + kBulge * s, 1 - kSquash * s, 1 + kBulge * s});
 }
 
+void GridCubes::bump(Vec3 direction) {
+    if (busy || !std::isfinite(direction.x) || !std::isfinite(direction.z)) return;
+    const Vec3 flat{direction.x, 0, direction.z};
+    if (flat.length() < 1e-3f) return;
+    bumpDirection_ = flat.normalized();
+    bumpElapsed_ = 0;
+}
+
+void GridCubes::lean(Cube& c, float p) const {
+    if (!c.body) return;
+    // Out fast, back softly: the knock reads as a wall, not as a roll.
+    const float s = p < 0.3f ? p / 0.3f : 1 - (p - 0.3f) / 0.7f;
+    const float k = s * s * (3 - 2 * s);
+    c.body->setLocalPosition(bumpDirection_ * (kBumpReach * k));
+    const Vec3 along{std::abs(bumpDirection_.x), 0, std::abs(bumpDirection_.z)};
+    const Vec3 squash = Vec3{1, 1, 1} - along * (kSquash * 0.5f * k) + Vec3{0, kBulge * 0.5f * k, 0};
+    c.body->setLocalScale(squash);
+}
+
+void GridCubes::rest(Cube& c) const {
+    if (!c.body) return;
+    c.body->setLocalRotation(Quat::identity());
+    c.body->setLocalPosition({});
+    c.body->setLocalScale({1, 1, 1});
+}
+
 void GridCubes::update() {
+    if (bumpElapsed_ >= 0 && !busy) {
+        bumpElapsed_ += deltaTime();
+        const float p = std::min(1.0f, bumpElapsed_ / kBumpTime);
+        for (Cube& c : cubes_) {
+            if (p < 1) lean(c, p);
+            else rest(c);
+        }
+        if (p >= 1) bumpElapsed_ = -1;
+    }
     // A step accepted in this frame starts in the next, wherever this
     // component's update falls against the caller's.
     if (!busy || scene().frameIndex() == acceptedFrame_) return;
@@ -100,11 +142,7 @@ void GridCubes::update() {
         c.stepping = false;
         // A cube that rolled off a wrapping grid's edge comes in at the far side.
         c.object->setPosition(centre(c.cell, c.height));
-        if (c.body) {
-            c.body->setLocalRotation(Quat::identity());
-            c.body->setLocalPosition({});
-            c.body->setLocalScale({1, 1, 1});
-        }
+        rest(c);
     }
     busy = false;
 }

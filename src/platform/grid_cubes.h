@@ -22,6 +22,7 @@ public:
 
     void Move(Vec3 direction) override;
     bool moving() const override { return busy; }
+    void bump(Vec3 direction) override;
     int moves() const override { return moveCount; }
     void setGrid(CubeGrid grid) override { grid_ = std::move(grid); }
     void addCube(GameObject& cube, GridCell cell) override;
@@ -40,12 +41,17 @@ private:
     };
     Vec3 centre(GridCell cell, float height) const;
     void pose(Cube& cube, float progress) const;
+    void lean(Cube& cube, float progress) const;
+    void rest(Cube& cube) const;
 
     CubeGrid grid_;
     std::vector<Cube> cubes_;
     int dx_ = 0, dz_ = 0;
     float elapsed_ = 0;
     long long acceptedFrame_ = -1;
+    // The bump under way: its direction and time so far (below 0: none).
+    Vec3 bumpDirection_;
+    float bumpElapsed_ = -1;
 };
 
 }  // namespace tumble

@@ -72,6 +72,10 @@ public:
     // least one cube moved. Posts CubesMoved or CubesBlocked (above).
     virtual void Move(Vec3 direction) = 0;
     virtual bool moving() const = 0;
+    // Shows a step no cube took: every cube leans a little toward
+    // `direction` and springs back, staying on its cell; nothing is counted.
+    // Ignored while the cubes move; a Move taken meanwhile ends it.
+    virtual void bump(Vec3 direction) = 0;
     virtual int moves() const = 0;
 
     virtual void setGrid(CubeGrid grid) = 0;

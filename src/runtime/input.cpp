@@ -36,6 +36,8 @@ FrameInput FrameInput::carriedOver() const {
         if (!onScreen(t)) continue;
         next.touches.push_back({t.id, TouchPhase::Stationary, t.position});
         if (t.id == pointerTouch) next.pointerTouch = t.id;
+        if (std::find(buttonTouches.begin(), buttonTouches.end(), t.id) != buttonTouches.end())
+            next.buttonTouches.push_back(t.id);
     }
     return next;
 }
@@ -71,6 +73,9 @@ void FrameInput::releasePointer(Vec2 position) {
 void FrameInput::givePressToButton(std::size_t edge) {
     if (edge >= pointerEdges.size() || !pointerEdges[edge].down) return;
     pointerEdges[edge].onButton = true;
+    const int t = pointerEdges[edge].touch;
+    if (t != kNoTouch && std::find(buttonTouches.begin(), buttonTouches.end(), t) == buttonTouches.end())
+        buttonTouches.push_back(t);
     for (std::size_t i = edge + 1; i < pointerEdges.size(); ++i) {
         if (pointerEdges[i].down) return;  // released and pressed again in this frame
         pointerEdges[i].onButton = true;
@@ -88,9 +93,16 @@ Touch* FrameInput::touch(int id) {
 void FrameInput::beginTouch(int id, Vec2 position, bool mayBePointer) {
     bool othersDown = std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.id != id && onScreen(t); });
     touches.push_back({id, TouchPhase::Began, position});
-    if (!mayBePointer || othersDown || pointerHeld || pointerTouch != kNoTouch) return;
+    if (!mayBePointer) {
+        // The mouse's touch, begun with the mouse press it copies.
+        if (pointerHeld && !pointerEdges.empty() && pointerEdges.back().down && pointerEdges.back().touch == kNoTouch)
+            pointerEdges.back().touch = id;
+        return;
+    }
+    if (othersDown || pointerHeld || pointerTouch != kNoTouch) return;
     pointerTouch = id;
     pressPointer(position);
+    pointerEdges.back().touch = id;
 }
 
 void FrameInput::setTouchPhase(int id, TouchPhase phase, Vec2 position) {
@@ -121,6 +133,10 @@ void FrameInput::setTouchPhase(int id, TouchPhase phase) {
 
 FrameInput FrameInput::forGame() const {
     FrameInput out = *this;
+    if (!buttonTouches.empty())
+        std::erase_if(out.touches, [this](const Touch& t) {
+            return std::find(buttonTouches.begin(), buttonTouches.end(), t.id) != buttonTouches.end();
+        });
     bool any = std::any_of(pointerEdges.begin(), pointerEdges.end(), [](const PointerEdge& e) { return e.onButton; });
     if (pointerOnButton) out.pointerHeld = false;
     if (!any) return out;
@@ -144,6 +160,7 @@ void FrameInput::latch(const FrameInput& later) {
     pointerPressPosition = later.pointerPressPosition;
     pointerTouch = later.pointerTouch;
     pointerOnButton = later.pointerOnButton;
+    buttonTouches = later.buttonTouches;
     touches = later.touches;
 }
 

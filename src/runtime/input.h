@@ -36,6 +36,7 @@ struct Touch {
 
 // One press or release of the primary pointer, where it happened.
 struct PointerEdge {
+    static constexpr int kNoTouch = -1000000;
     bool down = false;  // false: a release
     Vec2 position;
     // For a release: where its press went down (perhaps in an earlier frame).
@@ -43,11 +44,14 @@ struct PointerEdge {
     // The press landed on a button (this edge, or the press this release
     // ends): it belongs to the button, and the game never sees it.
     bool onButton = false;
+    // For a press: the touch that made it (the finger acting as the pointer,
+    // or the mouse's own touch), which is the button's too if the press is.
+    int touch = kNoTouch;
 };
 
 struct FrameInput {
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
-    static constexpr int kNoTouch = -1000000;
+    static constexpr int kNoTouch = PointerEdge::kNoTouch;
     std::array<bool, kKeys> held{}, wentDown{}, wentUp{};
 
     // The primary pointer: mouse button 0, or the first touch on a touch screen.
@@ -63,6 +67,9 @@ struct FrameInput {
     int pointerTouch = kNoTouch;
     // The press under way belongs to a button (kept until its release).
     bool pointerOnButton = false;
+    // Touches whose press belongs to a button, kept while they are on the
+    // screen: like the pointer's press, the game never sees them.
+    std::vector<int> buttonTouches;
 
     std::vector<Touch> touches;
 
@@ -81,14 +88,17 @@ struct FrameInput {
     void movePointer(Vec2 position) { pointerPosition = position; }
     void releasePointer(Vec2 position);
     // The press at pointerEdges[edge] landed on a button: it and its release
-    // (in this frame or a later one) are the button's.
+    // (in this frame or a later one) are the button's, and so is the touch
+    // that made the press, from its Began to its end.
     void givePressToButton(std::size_t edge);
 
     // Touches. The first finger down while the pointer is up and no other
     // finger is on the screen also acts as the pointer: its Began presses it,
     // its moves move it, its Ended releases it, its Canceled lets go without a
     // release. `mayBePointer` false: a touch that never drives the pointer
-    // (the window's mouse-made touch, when the mouse already does).
+    // (the window's mouse-made touch, when the mouse already does); begun
+    // while the pointer's press of this frame has no touch, it goes with that
+    // press.
     void beginTouch(int id, Vec2 position, bool mayBePointer = true);
     // Moved, Stationary, Ended or Canceled for a touch on the screen; the
     // position is kept for Stationary and Canceled. Unknown ids do nothing.
@@ -96,7 +106,8 @@ struct FrameInput {
     void setTouchPhase(int id, TouchPhase phase);
     Touch* touch(int id);
 
-    // The edges a game sees: everything but the presses that belong to buttons.
+    // The edges a game sees: everything but the presses that belong to
+    // buttons and the touches that made them.
     FrameInput forGame() const;
     // Adds a later frame's edges to these and takes its held state (the view
     // fixed steps see when frames ran no fixed step in between).

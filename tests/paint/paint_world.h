@@ -40,6 +40,8 @@ public:
     void setGrid(CubeGrid) override {}
     void addCube(GameObject&, GridCell cell) override { cubes.push_back(cell); }
     std::vector<GridCell> cells() const override { return cubes; }
+    void bump(Vec3 direction) override { bumps.push_back(direction); }
+    std::vector<Vec3> bumps;
     std::vector<MoveCall> calls;
     std::vector<GridCell> cubes;
 };

@@ -148,4 +148,47 @@ TEST(TouchPointer, TheFirstFingerIsThePointerAndOnlyItsEndReleasesIt) {
     EXPECT_FALSE(in.pointerHeld);
 }
 
+// A press that lands on a button takes the touch that made it along: the
+// game sees none of its phases, whether a finger or the mouse made it, while
+// other fingers and later touches still reach it.
+TEST(TouchPointer, ATouchWhosePressAButtonTookNeverReachesTheGame) {
+    const auto ids = [](const FrameInput& in) {
+        std::vector<int> out;
+        for (const Touch& t : in.forGame().touches) out.push_back(t.id);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        bool mouse;    // the mouse presses, and its own touch copies it
+        bool onButton;
+    };
+    for (const Case& c : {Case{"a finger on a button", false, true}, Case{"the mouse on a button", true, true},
+                          Case{"a finger on the board", false, false}}) {
+        SCOPED_TRACE(c.what);
+        FrameInput in;
+        if (c.mouse) in.pressPointer({500, 100});
+        in.beginTouch(1, {500, 100}, !c.mouse);
+        ASSERT_EQ(in.pointerEdges.size(), 1u);
+        if (c.onButton) in.givePressToButton(0);
+        const std::vector<int> first = c.onButton ? std::vector<int>{} : std::vector<int>{1};
+        const std::vector<int> both = c.onButton ? std::vector<int>{2} : std::vector<int>{1, 2};
+        EXPECT_EQ(ids(in), first);
+        in = in.carriedOver();
+        in.setTouchPhase(1, TouchPhase::Moved, {100, 100});  // a swipe's worth, dragged off the button
+        in.beginTouch(2, {900, 900});                        // a second finger is the game's
+        EXPECT_EQ(ids(in), both);
+        in = in.carriedOver();
+        in.setTouchPhase(1, TouchPhase::Ended);
+        if (c.mouse) in.releasePointer({100, 100});
+        EXPECT_EQ(ids(in), both);
+        in = in.carriedOver();
+        in.setTouchPhase(2, TouchPhase::Ended);
+        in = in.carriedOver();
+        // The next touch starts afresh.
+        in.beginTouch(1, {500, 100});
+        EXPECT_EQ(ids(in), std::vector<int>{1});
+        EXPECT_TRUE(in.buttonTouches.empty());
+    }
+}
+
 }  // namespace
