@@ -68,7 +68,7 @@ void BM_PaintSolveHardest(benchmark::State& state) {
 BENCHMARK(BM_PaintSolveHardest)->Unit(benchmark::kMillisecond);
 
 // Larger three-cube boards kept for timing the solver alone (bench/paint_boards;
-// the ones in too-large/ still run past the state budget).
+// the ones in too-large/ still run past the search's memory budget).
 void BM_PaintSolveBenchBoard(benchmark::State& state, const std::string& file) {
     tumble::paint::Board b;
     std::string error;

@@ -10,13 +10,20 @@
 
 namespace tumble::check {
 
-std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir) {
+std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir, std::error_code& ec) {
+    // Every *.txt entry, whatever it is: one that is not a readable board
+    // (a pipe, a link loop, a folder) is then reported by name, not skipped.
     std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".txt") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return boardFiles(dir, ec);
 }
 
 namespace {
@@ -120,8 +127,9 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
         r.length = s.moves.size();
         r.states = s.statesExplored;
         if (s.tooLarge)
-            r.problems.push_back(label + ": search too large (stopped after " + std::to_string(s.statesExplored) +
-                                 " states without a solution)");
+            r.problems.push_back(label + ": search too large (stopped at its " +
+                                 std::to_string(paintsolver::kSearchBytes >> 20) + " MB budget after " +
+                                 std::to_string(s.statesExplored) + " states without a solution)");
         else if (!s.found)
             r.problems.push_back(label + ": no solution (" + std::to_string(s.statesExplored) +
                                  " states reachable, none eats all the paint)");
@@ -149,11 +157,21 @@ BoardReport checkBoard(const std::filesystem::path& file, const std::string& lab
 FolderReport checkFolder(const std::filesystem::path& dir) {
     FolderReport report;
     std::string dirLabel = dir.string();
-    if (!std::filesystem::is_directory(dir)) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(dir, ec);
+    if (status.type() == std::filesystem::file_type::none) {
+        report.problems.push_back(dirLabel + ": cannot be read (" + ec.message() + ")");
+        return report;
+    }
+    if (!std::filesystem::is_directory(status)) {
         report.problems.push_back(dirLabel + ": not a folder");
         return report;
     }
-    auto files = boardFiles(dir);
+    auto files = boardFiles(dir, ec);
+    if (ec) {
+        report.problems.push_back(dirLabel + ": cannot be read (" + ec.message() + ")");
+        return report;
+    }
     if (files.empty()) report.problems.push_back(dirLabel + ": no board files (*.txt)");
     for (std::size_t i = 0; i < files.size(); ++i) {
         char expected[32];

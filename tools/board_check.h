@@ -49,7 +49,10 @@ std::vector<std::string> hintPathProblems(const board::Board& board, const solve
 // spread along it, the last on the hole), as the board file writes it.
 std::string hintGridFor(const board::Board& board, const solver::Solution& solution);
 
-// The board files of a folder in level order.
+// The board files of a folder in level order: every entry named *.txt, so
+// that one the checker cannot read is named rather than left out. `ec` says
+// why the folder could not be listed (the files then are those listed so far).
+std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir, std::error_code& ec);
 std::vector<std::filesystem::path> boardFiles(const std::filesystem::path& dir);
 
 }  // namespace tumble::check

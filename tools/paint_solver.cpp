@@ -127,6 +127,42 @@ std::uint64_t mix(std::uint64_t h) {
 
 constexpr std::uint32_t kNone = 0xffffffffu;
 
+// The bytes the search holds, against its budget. A table asks before it
+// grows, for its old and its new storage together (both are held while it
+// moves over), and gives the old back after; a refusal ends the search.
+class Ledger {
+public:
+    explicit Ledger(std::size_t budget) : budget_(budget) {}
+    bool take(std::size_t bytes) {
+        if (bytes > budget_ - held_) return false;
+        held_ += bytes;
+        peak_ = std::max(peak_, held_);
+        return true;
+    }
+    void give(std::size_t bytes) { held_ -= bytes; }
+    std::size_t peak() const { return peak_; }
+
+private:
+    std::size_t budget_, held_ = 0, peak_ = 0;
+};
+
+template <class T>
+bool growTo(std::vector<T>& v, std::size_t capacity, Ledger& ledger) {
+    if (!ledger.take(capacity * sizeof(T))) return false;
+    const std::size_t old = v.capacity();
+    v.reserve(capacity);
+    ledger.give(old * sizeof(T));
+    return true;
+}
+
+// push_back, the doubling asked of the ledger first.
+template <class T>
+bool pushWithin(std::vector<T>& v, const T& item, Ledger& ledger) {
+    if (v.size() == v.capacity() && !growTo(v, std::max<std::size_t>(16, v.capacity() * 2), ledger)) return false;
+    v.push_back(item);
+    return true;
+}
+
 // What each swipe does from a packing of the cubes, worked out once per
 // packing with the game's step rule and kept.
 class Steps {
@@ -136,9 +172,18 @@ public:
         std::uint64_t eats = 0;       // paint bits of the cells the moving cubes come to
     };
 
-    Steps(const Board& b, const Tables& t, int cubes) : b_(b), t_(t), n_(cubes) { grow(1024); }
+    static constexpr std::size_t kFull = ~std::size_t{0};
 
-    // The packing's entry; valid until the next call.
+    Steps(const Board& b, const Tables& t, int cubes, Ledger& ledger)
+        : b_(b), t_(t), n_(cubes), ledger_(ledger) {
+        ready_ = grow(1024);
+    }
+    ~Steps() { ledger_.give(keys_.size() * kSlotBytes); }
+    // False when the budget could not hold even the first table.
+    bool ready() const { return ready_; }
+
+    // The packing's entry, valid until the next call; kFull when the table
+    // would have to grow past the budget.
     std::size_t at(std::uint32_t cubes) {
         std::size_t i = mix(cubes) & (keys_.size() - 1);
         while (keys_[i] != kNone) {
@@ -146,7 +191,7 @@ public:
             i = (i + 1) & (keys_.size() - 1);
         }
         if ((used_ + 1) * 2 > keys_.size()) {
-            grow(keys_.size() * 2);
+            if (!grow(keys_.size() * 2)) return kFull;
             return at(cubes);
         }
         keys_[i] = cubes;
@@ -201,7 +246,11 @@ private:
         }
     }
 
-    void grow(std::size_t size) {
+    static constexpr std::size_t kSlotBytes =
+        sizeof(std::uint32_t) + 4 * sizeof(Result) + kRecent * sizeof(Seen) + sizeof(std::uint8_t);
+
+    bool grow(std::size_t size) {
+        if (!ledger_.take(size * kSlotBytes)) return false;
         std::vector<std::uint32_t> keys(size, kNone);
         std::vector<Result> results(size * 4);
         std::vector<Seen> recent(size * kRecent);
@@ -219,11 +268,15 @@ private:
         results_.swap(results);
         recent_.swap(recent);
         nextRecent_.swap(nextRecent);
+        ledger_.give(keys.size() * kSlotBytes);
+        return true;
     }
 
     const Board& b_;
     const Tables& t_;
     int n_;
+    Ledger& ledger_;
+    bool ready_ = false;
     std::size_t used_ = 0;
     std::vector<std::uint32_t> keys_;
     std::vector<Result> results_;
@@ -303,6 +356,8 @@ public:
         }
     }
 
+    std::size_t bytes() const { return far_.size() * sizeof(std::uint64_t); }
+
 private:
     int n_;
     int top_ = 0;
@@ -311,12 +366,13 @@ private:
 
 }  // namespace
 
-Solution solve(const Board& b, std::size_t maxStates) {
+Solution solve(const Board& b, std::size_t maxBytes) {
     // A* over packed states, with the consistent bound above: the first goal
     // reached from the lowest bucket is a shortest solution.
     const Tables t = tables(b);
     const int cubes = static_cast<int>(b.cubes.size());
-    Steps steps(b, t, cubes);
+    Ledger ledger(maxBytes);
+    Steps steps(b, t, cubes, ledger);
     const Bound bound(b, t, cubes);
 
     struct Node {
@@ -331,7 +387,7 @@ Solution solve(const Board& b, std::size_t maxStates) {
     // The states seen, as an open-addressing set: node number + 1 in the low
     // half of an entry, the hash's high half above it, so that probing past
     // other states seldom has to look at their nodes.
-    std::vector<std::uint64_t> table(1 << 12, 0);
+    std::vector<std::uint64_t> table;
     auto hashOf = [](std::uint64_t paint, std::uint32_t packed) { return mix(paint ^ mix(packed)); };
     auto find = [&](std::uint64_t paint, std::uint32_t packed) -> std::uint64_t& {
         const std::uint64_t h = hashOf(paint, packed);
@@ -345,7 +401,9 @@ Solution solve(const Board& b, std::size_t maxStates) {
         }
     };
     auto grow = [&] {
-        std::vector<std::uint64_t> bigger(table.size() * 2, 0);
+        const std::size_t size = table.empty() ? std::size_t{1} << 12 : table.size() * 2;
+        if (!ledger.take(size * sizeof(std::uint64_t))) return false;
+        std::vector<std::uint64_t> bigger(size, 0);
         for (std::uint64_t at : table) {
             if (!at) continue;
             const Node& n = nodes[(at & 0xffffffff) - 1];
@@ -354,35 +412,51 @@ Solution solve(const Board& b, std::size_t maxStates) {
             bigger[i] = at;
         }
         table.swap(bigger);
+        ledger.give(bigger.size() * sizeof(std::uint64_t));
+        return true;
     };
 
     std::vector<std::vector<std::uint32_t>> buckets;  // node numbers by g + bound
     auto enqueue = [&](std::uint32_t index) {
         const Node& n = nodes[index];
         const std::size_t f = static_cast<std::size_t>(n.g) + n.h;
-        if (buckets.size() <= f) buckets.resize(f + 1);
-        buckets[f].push_back(index);
+        if (buckets.size() <= f) {
+            if (f >= buckets.capacity() && !growTo(buckets, std::max(f + 1, buckets.capacity() * 2), ledger))
+                return false;
+            buckets.resize(f + 1);
+        }
+        return pushWithin(buckets[f], index, ledger);
     };
 
     Solution out;
+    auto tooLarge = [&] {
+        out.tooLarge = true;
+        out.statesExplored = nodes.size();
+        out.bytesHeld = ledger.peak();
+        return out;
+    };
     auto finish = [&](std::uint32_t index) {
         out.found = true;
         out.statesExplored = nodes.size();
+        out.bytesHeld = ledger.peak();
         for (std::uint32_t n = index; n != kNone; n = nodes[n].parent)
             if (nodes[n].parent != kNone) out.moves.push_back(static_cast<Move>(nodes[n].move));
         std::reverse(out.moves.begin(), out.moves.end());
         return out;
     };
 
+    if (!steps.ready() || !ledger.take(bound.bytes()) || !grow()) return tooLarge();
     std::uint8_t start[3] = {};
     for (int c = 0; c < cubes; ++c) start[c] = static_cast<std::uint8_t>(b.cubes[static_cast<std::size_t>(c)].z * b.width + b.cubes[static_cast<std::size_t>(c)].x);
     const State first = startState(b);
     const std::uint32_t startCubes = packCubes(start, cubes);
     const int h0 = bound(first.paint, startCubes, 0);
+    out.bytesHeld = ledger.peak();
     if (h0 >= Bound::kDead) return out;
-    nodes.push_back({first.paint, startCubes, kNone, 0, static_cast<std::uint16_t>(h0), 0, false});
+    if (!pushWithin(nodes, {first.paint, startCubes, kNone, 0, static_cast<std::uint16_t>(h0), 0, false}, ledger))
+        return tooLarge();
     find(first.paint, startCubes) = (hashOf(first.paint, startCubes) & ~std::uint64_t{0xffffffff}) | 1;
-    enqueue(0);
+    if (!enqueue(0)) return tooLarge();
 
     for (std::size_t f = 0; f < buckets.size(); ++f) {
         // Last in, first out within a bucket: with a tight bound the search
@@ -395,14 +469,17 @@ Solution solve(const Board& b, std::size_t maxStates) {
             node.done = true;
             const Node at = node;
             if (at.paint == 0) return finish(index);
+            const std::size_t here = steps.at(at.cubes);
+            if (here == Steps::kFull) return tooLarge();
             Steps::Result next[4];
-            std::copy_n(steps.results(steps.at(at.cubes)), 4, next);
+            std::copy_n(steps.results(here), 4, next);
             for (Move m : kMoves) {
                 const Steps::Result& r = next[static_cast<int>(m)];
                 if (r.cubes == kNone) continue;
                 const std::uint64_t paint = at.paint & ~r.eats;
                 const std::uint16_t g = static_cast<std::uint16_t>(at.g + 1);
                 const std::size_t entry = steps.at(r.cubes);
+                if (entry == Steps::kFull) return tooLarge();
                 if (steps.dominated(entry, paint, g)) continue;
                 std::uint64_t& slot = find(paint, r.cubes);
                 if (slot) {
@@ -412,30 +489,27 @@ Solution solve(const Board& b, std::size_t maxStates) {
                     seen.g = g;
                     seen.parent = index;
                     seen.move = static_cast<std::uint8_t>(m);
-                    enqueue(known);
+                    if (!enqueue(known)) return tooLarge();
                     continue;
                 }
                 const int h = bound(paint, r.cubes, at.h - 1);
                 if (h >= Bound::kDead) continue;
-                if (nodes.size() >= maxStates) {
-                    out.tooLarge = true;
-                    out.statesExplored = nodes.size();
-                    return out;
-                }
-                nodes.push_back({paint, r.cubes, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(m), false});
+                if (!pushWithin(nodes, {paint, r.cubes, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(m), false}, ledger))
+                    return tooLarge();
                 steps.remember(entry, paint, g);
                 const std::uint32_t added = static_cast<std::uint32_t>(nodes.size() - 1);
                 slot = (hashOf(paint, r.cubes) & ~std::uint64_t{0xffffffff}) | (added + 1);
                 // A goal's bound is 0 and its parent's at most 1, so nothing
                 // left in the queue can lead to a shorter one.
                 if (paint == 0) return finish(added);
-                enqueue(added);
-                if (nodes.size() * 2 > table.size()) grow();
+                if (!enqueue(added) || (nodes.size() * 2 > table.size() && !grow())) return tooLarge();
             }
         }
+        ledger.give(buckets[f].capacity() * sizeof(std::uint32_t));
         std::vector<std::uint32_t>().swap(buckets[f]);
     }
     out.statesExplored = nodes.size();
+    out.bytesHeld = ledger.peak();
     return out;
 }
 

@@ -32,18 +32,21 @@ bool step(const paint::Board& b, const State& from, Move move, State& to);
 
 struct Solution {
     bool found = false;
-    bool tooLarge = false;  // the search stopped at its state budget, undecided
+    bool tooLarge = false;  // the search stopped at its memory budget, undecided
     std::vector<Move> moves;
     std::size_t statesExplored = 0;
+    std::size_t bytesHeld = 0;  // the most the search held at once, of its budget
 };
 
-// About 40 bytes a state with the set's share, and the set doubles as it grows:
-// a search that reaches the budget peaks near 650 MB.
-inline constexpr std::size_t kMaxStates = 10'000'000;
+// What a search may hold at once: 256 MB, a few seconds of searching (about
+// four million states). Every table asks before it grows, for its old and
+// new storage together, so the budget holds at the peak too.
+inline constexpr std::size_t kSearchBytes = std::size_t{256} << 20;
 
-// A shortest sequence of swipes that eats all the paint, looking at no more
-// than `maxStates` states.
-Solution solve(const paint::Board& b, std::size_t maxStates = kMaxStates);
+// A shortest sequence of swipes that eats all the paint, holding no more
+// than `maxBytes` (a live caller passes a smaller budget); past it the
+// search stops undecided, with tooLarge set.
+Solution solve(const paint::Board& b, std::size_t maxBytes = kSearchBytes);
 
 char moveLetter(Move m);  // 'W', 'A', 'S', 'D'
 std::string movesText(const std::vector<Move>& moves);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string_view>
 
+#include "runtime/file_text.h"
 #include "runtime/scene.h"
 
 namespace tumble {
@@ -118,14 +118,12 @@ void applyInputEvent(const ScriptEvent& e, FrameInput& input) {
 }
 
 bool readInputScript(const std::string& file, std::vector<ScriptEvent>& events, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the input file";
+    std::string text, why;
+    if (!readFileText(file, kInputFileLimit, text, why)) {
+        error = file + ": input file " + why;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), file, events, error);
+    return parseInputScript(text, file, events, error);
 }
 
 bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& input, std::string& error) {

@@ -58,8 +58,8 @@ int runPaintSolve(const std::string& file, const std::string& text) {
     }
     paintsolver::Solution s = paintsolver::solve(b);
     if (s.tooLarge) {
-        std::cerr << file << ": search too large (stopped after " << s.statesExplored
-                  << " states without a solution)\n";
+        std::cerr << file << ": search too large (stopped at its " << (paintsolver::kSearchBytes >> 20)
+                  << " MB budget after " << s.statesExplored << " states without a solution)\n";
         return 1;
     }
     if (!s.found) {
@@ -109,14 +109,18 @@ void addSubcommands(CLI::App& cli) {
     // Exit status of both: 0 ok, 1 a well-formed board without a solution
     // (or, for check, breaking a layout rule), 2 a board or folder that
     // cannot be read or parsed, as the game exits on a bad file.
-    CLI::App* solve = cli.add_subcommand("solve", "print the shortest solution of a board file, then its length "
-                                                  "(exit 1: no solution, 2: bad board file)");
+    const std::string budget = std::to_string(paintsolver::kSearchBytes >> 20) + " MB";
+    CLI::App* solve = cli.add_subcommand(
+        "solve", "print the shortest solution of a board file, then its length (a paint board's search holds at most " +
+                     budget + ": past that it stops, \"search too large\"; exit 1: no solution or search too large, "
+                     "2: bad board file)");
     solve->add_option("FILE", solveFile, "board file (levels/block/NN.txt or levels/paint/NN.txt)")->required();
     solve->add_flag("--states", solveStates, "then print where the block (or the cubes) lie after each move");
     solve->add_flag("--hints", solveHints, "then print a hints grid whose digits trace the solution (block boards)");
     CLI::App* check =
         cli.add_subcommand("check", "check every board of a folder: well formed, laid out soundly, solvable "
-                                    "(exit 1: a board breaks a rule or has no solution, 2: a bad board file or folder)");
+                                    "within the paint solver's " + budget + " budget (exit 1: a board breaks a rule or has no "
+                                    "solution, 2: a bad board file or folder)");
     check->add_option("DIR", checkDir, "folder of board files (levels/block or levels/paint)")->required();
 }
 

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "runtime/file_text.h"
 
 namespace tumble {
 
@@ -34,11 +35,11 @@ std::filesystem::path windowSizeFile(const std::filesystem::path& store) {
 }
 
 std::optional<WindowSize> readWindowSize(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
+    // One short line: anything else (a pipe, a device, a huge file) is no size.
+    std::string text, why;
+    if (!readFileText(file, 256, text, why)) return std::nullopt;
     std::string error;
-    return parseWindowSize(line, error);
+    return parseWindowSize(text.substr(0, text.find('\n')), error);
 }
 
 bool writeWindowSize(const std::filesystem::path& file, WindowSize size) {

@@ -1,6 +1,6 @@
 #include "boards/board_text.h"
 
-#include <fstream>
+#include "runtime/file_text.h"
 
 namespace tumble::board {
 
@@ -41,15 +41,10 @@ bool BoardLines::next(int& line, std::string& raw) {
 }
 
 bool readText(const std::filesystem::path& file, const std::string& label, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = label + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    std::string why;
+    if (readFileText(file, kBoardFileLimit, text, why)) return true;
+    error = label + ": " + why;
+    return false;
 }
 
 }  // namespace tumble::board

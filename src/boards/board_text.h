@@ -32,7 +32,8 @@ private:
     int line_ = 0;
 };
 
-// The file's text; false with "LABEL: cannot be read" when it cannot be.
+// The file's text; false with "LABEL: cannot be read" (or why else it is
+// refused: not a regular file, larger than kBoardFileLimit) when it cannot be.
 bool readText(const std::filesystem::path& file, const std::string& label, std::string& text, std::string& error);
 
 }  // namespace tumble::board

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "runtime/file_text.h"
 #include "runtime/game_object.h"
 #include "runtime/text.h"
 #include "runtime/widgets.h"
@@ -389,15 +390,10 @@ std::string lineColumn(const std::string& text, std::size_t byte) {
 }
 
 bool readFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    std::string why;
+    if (readFileText(file, kSceneFileLimit, text, why)) return true;
+    error = file.string() + ": " + why;
+    return false;
 }
 
 // Where a file nests arrays and objects deeper than kMaxNesting: the byte

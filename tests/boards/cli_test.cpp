@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "runtime/file_text.h"
 #include "support/temp_path.h"
 
 namespace {
@@ -23,7 +27,9 @@ struct Result {
 };
 
 Result tumble(const std::string& args) {
-    std::string command = std::string("cd '") + kRoot.string() + "' && '" + TUMBLE_BINARY + "' " + args + " 2>&1";
+    // A program that hangs fails its case (timeout's status 124) instead of stalling the suite.
+    std::string command =
+        std::string("cd '") + kRoot.string() + "' && timeout 120 '" + TUMBLE_BINARY + "' " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string out;
@@ -77,6 +83,60 @@ TEST(Cli, CheckPassesTheShippedLevelsAndFailsAFolderWithAFault) {
     EXPECT_NE(unreadable.out.find("02.txt:4:3: bad board symbol '?'"), std::string::npos) << unreadable.out;
     EXPECT_EQ(tumble("check '" + (dir / "nowhere").string() + "'").code, 2);
     std::filesystem::remove_all(dir);
+}
+
+// What a board path may name instead of a board, made at `at`, and the reason
+// given for refusing it.
+struct NotABoard {
+    const char* what;
+    void (*make)(const std::filesystem::path& at);
+    const char* why;
+};
+const NotABoard kNotBoards[] = {
+    {"a named pipe", [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); },
+     "is not a regular file (a named pipe)"},
+    {"a link to /dev/zero", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); },
+     "is not a regular file (a character device)"},
+    {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+     "is not a regular file (a folder)"},
+    {"a link to itself", [](const std::filesystem::path& at) { std::filesystem::create_symlink(at.filename(), at); },
+     "cannot be read (Too many levels of symbolic links)"},
+    {"a file past the limit",
+     [](const std::filesystem::path& at) {
+         std::ofstream(at) << "paint:\n1o\n";
+         std::filesystem::resize_file(at, tumble::kBoardFileLimit + 1);  // sparse: no disk, no time
+     },
+     "is larger than 1 MiB"},
+};
+
+// solve refuses each at once with one line naming the file, status 2; check
+// names each entry of a folder and goes on to the others.
+TEST(Cli, SolveAndCheckRefuseWhatIsNotABoardFile) {
+    testsupport::TempDir dir("tumble-cli-refuse");
+    ASSERT_FALSE(dir.path().empty());
+    std::ofstream(dir.path() / "01.txt") << "# name: t\n# teaches: t\npaint:\n1oo\n";
+    std::vector<std::string> expected = {(dir.path() / "01.txt").string() + ": ok, 2 moves"};
+    for (std::size_t i = 0; i < std::size(kNotBoards); ++i) {
+        const NotABoard& c = kNotBoards[i];
+        SCOPED_TRACE(c.what);
+        const auto file = dir.path() / ("0" + std::to_string(i + 2) + ".txt");
+        c.make(file);
+        Result r = tumble("solve '" + file.string() + "'");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, file.string() + ": " + c.why + "\n");
+        expected.push_back(file.string() + ": " + c.why + "\n");
+    }
+    Result r = tumble("check '" + dir.path().string() + "'");
+    EXPECT_EQ(r.code, 2);
+    for (const std::string& line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), std::ssize(expected)) << r.out;
+
+    // The folder itself a link loop: one line, not an abort.
+    const auto loop = dir.path() / "loop";
+    std::filesystem::create_symlink("loop", loop);
+    Result folder = tumble("check '" + loop.string() + "'");
+    EXPECT_EQ(folder.code, 2);
+    EXPECT_EQ(folder.out, loop.string() + ": cannot be read (Too many levels of symbolic links)\n");
 }
 
 TEST(Cli, FramesOutOfRangeAreRefusedLikeAnyBadOption) {

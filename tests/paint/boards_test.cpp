@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "board_check.h"
 #include "boards/paint_board.h"
@@ -155,15 +160,25 @@ TEST(PaintSolver, FindsShortestSolutionsThatEatAllThePaint) {
     }
 }
 
-// A search past its state budget says so instead of reporting no solution.
-TEST(PaintSolver, StopsAtTheStateBudget) {
+// A search past its memory budget says so instead of reporting no solution;
+// the budget it reports holding is enough to find it again, a byte less is not.
+TEST(PaintSolver, StopsAtItsMemoryBudget) {
     paint::Board b;
     std::string error;
     ASSERT_TRUE(paint::parseBoard("paint:\n1oooo\noooo2\nooooo\n", "t.txt", b, error)) << error;
-    paintsolver::Solution s = paintsolver::solve(b, 5);
-    EXPECT_TRUE(s.tooLarge);
-    EXPECT_FALSE(s.found);
-    EXPECT_TRUE(paintsolver::solve(b).found);
+    const paintsolver::Solution whole = paintsolver::solve(b);
+    ASSERT_TRUE(whole.found);
+    EXPECT_LE(whole.bytesHeld, paintsolver::kSearchBytes);
+    const paintsolver::Solution again = paintsolver::solve(b, whole.bytesHeld);
+    EXPECT_TRUE(again.found);
+    EXPECT_EQ(again.moves, whole.moves);
+    for (std::size_t budget : {whole.bytesHeld - 1, std::size_t{5}}) {
+        SCOPED_TRACE(budget);
+        const paintsolver::Solution cut = paintsolver::solve(b, budget);
+        EXPECT_TRUE(cut.tooLarge);
+        EXPECT_FALSE(cut.found);
+        EXPECT_LE(cut.bytesHeld, budget);
+    }
 }
 
 TEST(PaintSolver, StepRules) {
@@ -266,6 +281,99 @@ TEST(PaintCli, SolveAndCheck) {
     EXPECT_EQ(failing.code, 1);
     EXPECT_NE(failing.out.find("01.txt: no solution"), std::string::npos) << failing.out;
     std::filesystem::remove_all(dir);
+}
+
+// The program started as `tumble ARGS...` in the source folder; finish()
+// gives its exit status, its output and error together, and its peak
+// resident memory.
+class Measured {
+public:
+    explicit Measured(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::dup2(fds[1], 1);
+            ::dup2(fds[1], 2);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            if (::chdir(paintreplay::kRoot.c_str()) != 0) ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(TUMBLE_BINARY)};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(TUMBLE_BINARY, argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    void finish() {
+        char buf[512];
+        for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        ::close(out_);
+        int status = 0;
+        struct rusage usage {};
+        if (child_ > 0 && ::wait4(child_, &status, 0, &usage) == child_ && WIFEXITED(status)) code = WEXITSTATUS(status);
+        peakKb = usage.ru_maxrss;
+    }
+
+    int code = -1;
+    std::string out;
+    long peakKb = 0;
+
+private:
+    pid_t child_ = -1;
+    int out_ = -1;
+};
+
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// A well-formed board too open to search to the end: solve and check stop at
+// the search's memory budget and say so in one line. Before the budget was
+// one of bytes, this board took 650 MB (1 GB under the sanitizers).
+TEST(PaintCli, ASearchPastItsBudgetStopsWithinIt) {
+    testsupport::TempDir dir("tumble-paint-budget");
+    ASSERT_FALSE(dir.path().empty());
+    std::ofstream(dir.path() / "01.txt") << "# name: open\n# teaches: t\npaint:\n"
+    "1______oo_______\n"
+    "____o_o___o_o___\n"
+    "_o______o_______\n"
+    "___o____o__o_o__\n"
+    "oooo__o_o_o___o_\n"
+    "_oo_o______o_o__\n"
+    "o_____o_o_______\n"
+    "_o_____o__o_____\n"
+    "___3______o_____\n"
+    "_o_oo___o_oo____\n"
+    "_____o_______o__\n"
+    "______________oo\n"
+    "ooo___o_____o___\n"
+    "_o_o___o_o___o__\n"
+    "o________o_oo_o_\n"
+    "o__o_o_oo______2\n";
+    const std::string file = (dir.path() / "01.txt").string();
+    // The program's own share besides the search; the sanitizers also hold
+    // freed blocks back (their quarantine, 256 MB) and keep shadow memory.
+    const long limitKb = sanitized() ? (2 * 256 + 128) * 1024 : (256 + 64) * 1024;
+    // Both at once: each search takes a few seconds (more under the sanitizers).
+    Measured runs[] = {Measured({"solve", file}), Measured({"check", dir.path().string()})};
+    for (Measured& m : runs) {
+        m.finish();
+        SCOPED_TRACE(m.out);
+        EXPECT_EQ(m.code, 1);
+        EXPECT_EQ(std::count(m.out.begin(), m.out.end(), '\n'), 1) << m.out;
+        EXPECT_EQ(m.out.rfind(file + ": search too large (stopped at its 256 MB budget after ", 0), 0u) << m.out;
+        EXPECT_LE(m.peakKb, limitKb);
+    }
 }
 
 }  // namespace

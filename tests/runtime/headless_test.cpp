@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/app.h"
 #include "app/input_script.h"
 #include "fixture.h"
+#include "runtime/file_text.h"
 #include "support/scripted_run.h"
+#include "support/temp_path.h"
 
 using namespace tumble;
 
@@ -107,6 +114,75 @@ TEST(Headless, TheProgramRejectsAnUnknownSceneWithStatus2) {
     // The shipped binary knows only the shipped games; the fixture data has none of them.
     int status = std::system((cmd + " >/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(status), kExitBadInput);
+}
+
+// Runs the program with `args` (stdin closed); a run that hangs is stopped
+// and fails its case with timeout's status 124.
+RunResult runProgram(const std::string& args) {
+    const auto errFile = testsupport::uniqueTempPath("tumble-program-err", ".txt");
+    std::string cmd = "timeout 120 '" + std::string(TUMBLE_BINARY) + "' " + args + " </dev/null >/dev/null 2>'" +
+                      errFile.string() + "'";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    std::stringstream err;
+    err << in.rdbuf();
+    std::filesystem::remove(errFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", err.str()};
+}
+
+// A file the program reads (an input script, the manifest, a scene, a board)
+// that is a pipe, a device or far too large is refused at once: one line
+// naming the file, status 2. Before, a pipe hung the program and /dev/zero
+// grew it until it aborted.
+TEST(Headless, TheProgramRefusesFilesItCannotReadWhole) {
+    namespace fs = std::filesystem;
+    using Make = std::function<void(const fs::path&)>;
+    const Make pipe = [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); };
+    const Make zero = [](const fs::path& at) { fs::create_symlink("/dev/zero", at); };
+    const Make folder = [](const fs::path& at) { fs::create_directory(at); };
+    auto past = [](std::size_t limit) -> Make {
+        return [limit](const fs::path& at) {
+            std::ofstream(at) << "x";
+            fs::resize_file(at, limit + 1);  // sparse: no disk, no time
+        };
+    };
+    const char* const board = "scenes/Level1.json: object 'Board': levels/b.txt";
+    struct Case {
+        const char* file;  // in the data folder; in.txt is given as --input
+        Make make;         // none: the file is missing
+        const char* named;  // how the message names it; none: by its whole path
+        const char* why;
+    } cases[] = {
+        {"in.txt", pipe, nullptr, "input file is not a regular file (a named pipe)"},
+        {"in.txt", zero, nullptr, "input file is not a regular file (a character device)"},
+        {"in.txt", folder, nullptr, "input file is not a regular file (a folder)"},
+        {"in.txt", past(kInputFileLimit), nullptr, "input file is larger than 256 MiB"},
+        {"in.txt", nullptr, nullptr, "input file cannot be read"},
+        {"scenes/games.json", pipe, nullptr, "is not a regular file (a named pipe)"},
+        {"scenes/Level1.json", zero, nullptr, "is not a regular file (a character device)"},
+        {"scenes/Level1.json", past(kSceneFileLimit), nullptr, "is larger than 64 MiB"},
+        {"levels/b.txt", pipe, board, "is not a regular file (a named pipe)"},
+        {"levels/b.txt", past(kBoardFileLimit), board, "is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.why);
+        testsupport::TempDir data("tumble-refuse");
+        ASSERT_FALSE(data.path().empty());
+        fs::create_directories(data.path() / "scenes");
+        fs::create_directories(data.path() / "levels");
+        std::ofstream(data.path() / "scenes" / "games.json") << R"({"paint": ["Level1"]})";
+        std::ofstream(data.path() / "scenes" / "Level1.json")
+            << R"({"objects": [{"name": "Board", "expand": {"kind": "paint", "file": "levels/b.txt"}}]})";
+        std::ofstream(data.path() / "levels" / "b.txt") << "paint:\n1o\n";
+        const fs::path file = data.path() / c.file;
+        fs::remove(file);
+        if (c.make) c.make(file);
+        const bool input = std::string(c.file) == "in.txt";
+        RunResult run = runProgram("--headless --game paint --frames 5 --data '" + data.path().string() + "'" +
+                                   (input ? " --input '" + file.string() + "'" : ""));
+        EXPECT_EQ(run.code, kExitBadInput);
+        EXPECT_EQ(run.err, "tumble: " + (c.named ? std::string(c.named) : file.string()) + ": " + c.why + "\n");
+    }
 }
 
 }  // namespace

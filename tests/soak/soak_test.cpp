@@ -5,6 +5,11 @@
 //
 //   TUMBLE_SOAK_FRAMES=N     frames in all (default 200000, split over the games)
 //   TUMBLE_SOAK_SEED=N       the random seed (default fixed); "random" draws one
+//   TUMBLE_SOAK_GAMES=a,b    only these games (default every game of the manifest)
+//
+// It prints the resident memory after 1000, 10000 and 100000 frames of each
+// game, then every 100000 ("soak GAME: N frames, rss K KB"); scripts/soak
+// runs it long.
 
 #include <gtest/gtest.h>
 
@@ -78,11 +83,21 @@ bool sanitized() {
 
 class Player {
 public:
-    Player(Session& session, std::mt19937& random) : scene_(*session.scene), random_(random) {}
+    Player(Session& session, std::mt19937& random, std::string game)
+        : scene_(*session.scene), random_(random), game_(std::move(game)) {}
 
     void frame() {
         testsupport::stepFrame(scene_, input_);
-        ++frames_;
+        if (++frames_ == nextReport_) {
+            reportMemory();
+            nextReport_ += nextReport_ < 100000 ? nextReport_ * 9 : 100000;
+        }
+    }
+    void reportMemory() {
+        if (frames_ == reported_) return;
+        reported_ = frames_;
+        std::printf("soak %s: %lld frames, rss %ld KB\n", game_.c_str(), frames_, residentKb());
+        std::fflush(stdout);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -167,6 +182,8 @@ private:
     bool swiping_ = false;
     int touchId_ = 0;
     long long frames_ = 0;
+    std::string game_;
+    long long nextReport_ = 1000, reported_ = 0;
 };
 
 // To a scene of a game by the way a player takes: back to the hub with
@@ -229,9 +246,12 @@ std::vector<std::string> games() {
     std::ifstream in(kRoot / "scenes" / "games.json");
     std::stringstream text;
     text << in.rdbuf();
+    const char* only = std::getenv("TUMBLE_SOAK_GAMES");
     std::vector<std::string> out;
     for (const char* g : {"block", "paint", "classic"})
-        if (text.str().find(std::string("\"") + g + "\"") != std::string::npos) out.push_back(g);
+        if (text.str().find(std::string("\"") + g + "\"") != std::string::npos &&
+            (!only || ("," + std::string(only) + ",").find(std::string(",") + g + ",") != std::string::npos))
+            out.push_back(g);
     return out;
 }
 
@@ -262,7 +282,7 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
         // Every block level open, so the replays can enter any of them.
         for (int n = 1; n <= blockLevels; ++n) session.backends.store->setString(std::to_string(n), "1");
 
-        Player p(session, random);
+        Player p(session, random, game);
         const long long frames = total / static_cast<long long>(list.size());
         std::map<std::string, std::size_t> objectsAt;  // objects at the first visit of each scene
         std::size_t routinesAtStart = 0;
@@ -288,6 +308,7 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
             if (!rssEarly && p.played() > frames / 5) rssEarly = residentKb();
             if (HasFailure()) break;
         }
+        p.reportMemory();
         EXPECT_TRUE(trace.faults.empty()) << trace.faults.front();
         std::string visited;
         for (const auto& [what, n] : trace.seen) visited += " " + what + " x" + std::to_string(n);
