@@ -111,19 +111,39 @@ void Player::start() {
 // --- input ------------------------------------------------------------------
 
 void Player::fixedUpdate() {
+    const int arrow = heldArrowToRoll();
     if (!readyTurn || Win::winning(scene())) return Swipe(false);
     const FrameInput& in = input();
-    if (in.key(Key::Up))
-        startRoutine(Up());
-    else if (in.key(Key::Down))
-        startRoutine(Down());
-    else if (in.key(Key::Right))
-        startRoutine(Right());
-    else if (in.key(Key::Left))
-        startRoutine(Left());
-    else
-        return Swipe(true);
+    const bool anyHeld = in.key(Key::Up) || in.key(Key::Down) || in.key(Key::Right) || in.key(Key::Left);
+    if (!anyHeld) return Swipe(true);
+    // A held arrow waiting for its repeat still keeps the pointer out.
+    if (arrow >= 0) {
+        holdRolled_[static_cast<std::size_t>(arrow)] = true;
+        startRoutine(Roll(static_cast<RollDirection>(arrow)));
+    }
     Swipe(false);
+}
+
+int Player::heldArrowToRoll() {
+    static constexpr Key kArrows[] = {Key::Up, Key::Down, Key::Right, Key::Left};
+    const FrameInput& in = input();
+    const double now = time();
+    int first = -1;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Key k = kArrows[i];
+        // A press seen, or a hold whose press fell in steps this poll did not run.
+        if (in.keyDown(k) || (in.key(k) && pressedAt_[i] < 0)) {
+            pressedAt_[i] = now;
+            holdRolled_[i] = false;
+        }
+        if (!in.key(k)) pressedAt_[i] = -1;
+        if (first < 0 && in.key(k)) first = static_cast<int>(i);
+    }
+    if (first < 0) return -1;
+    const std::size_t f = static_cast<std::size_t>(first);
+    // Small slack so frame-time sums just under the delay still count.
+    if (holdRolled_[f] && now - pressedAt_[f] < kRepeatDelay - 1e-6) return -1;
+    return first;
 }
 
 void Player::Swipe(bool mayRoll) {

@@ -11,7 +11,13 @@
 // RigidBody and its collider; `turningPoints` holds one marker at the middle
 // of each of its twelve edges (children of the block, so they roll with it).
 // The block's local scale x is its long dimension (2 normally).
+//
+// A held arrow rolls once at its press and again only once it has been held
+// kRepeatDelay from that press; from then on each roll follows the last. A
+// press just longer than one roll would otherwise roll twice, the second
+// often off the board.
 
+#include <array>
 #include <vector>
 
 #include "rolling/block_events.h"
@@ -83,6 +89,10 @@ private:
     // The `Level` of every level object active in the scene, in list order.
     std::vector<Level*> activeLevels() const;
 
+    // Follows the arrows' presses; the first held one in poll order that may
+    // roll now, or -1.
+    int heldArrowToRoll();
+
     RigidBody* rb = nullptr;
     bool dying = false;
     float fSpeed = 0;
@@ -92,6 +102,14 @@ private:
     CanvasScript* CScript = nullptr;
     AdditionalFeatures* addFeatures = nullptr;
     Level* lvlScript = nullptr;
+
+    // Per arrow in poll order (Up, Down, Right, Left): when its current hold
+    // began (-1: not held) and whether that hold has rolled yet.
+    std::array<double, 4> pressedAt_{-1, -1, -1, -1};
+    std::array<bool, 4> holdRolled_{};
+
+public:
+    static constexpr double kRepeatDelay = 0.3;  // seconds from a press to its first repeat
 };
 
 }  // namespace tumble

@@ -306,13 +306,14 @@ TEST(Flow, ScriptedSwipesRollTheBlockByMouseAndByTouch) {
 }
 
 TEST(Flow, AKeyTapRollsOnceAndAHeldKeyKeepsRolling) {
-    // A tap of about 130 ms is 8 frames; a roll lasts 10. Level 1 has room
-    // for two rolls forward from its start.
+    // A roll lasts 10 frames; a key held past it rolls again only once held
+    // 0.3 s (18 frames) from its press. Level 1 has room for two rolls
+    // forward from its start.
     struct Case {
         int heldFrames;
         int rolls;
     };
-    for (const Case& c : {Case{8, 1}, Case{15, 2}}) {
+    for (const Case& c : {Case{8, 1}, Case{13, 1}, Case{15, 1}, Case{24, 2}}) {
         SCOPED_TRACE(c.heldFrames);
         Played r = inLevelOne({"key-down Up", "key-up Up"}, c.heldFrames);
         EXPECT_EQ(r.count("sound", "swipe"), c.rolls);

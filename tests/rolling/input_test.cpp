@@ -66,29 +66,61 @@ TEST_F(InputTest, FirstHeldKeyInOrderUpDownRightLeftWins) {
     }
 }
 
-TEST_F(InputTest, HeldKeyRollsAgainAtTheFirstFixedStepAfterCompletion) {
+TEST_F(InputTest, AHeldKeyRepeatsOnlyOnceHeldPastTheRepeatDelayThenAfterEachRoll) {
     load();
     setSpeed(9);
     hold(Key::Up);
+    const double pressed = scene_->time();
     std::vector<std::int64_t> starts;
+    std::vector<double> startTimes;
     bool wasReady = true;
     for (int n = 0; n < 60; ++n) {
         frame();
-        if (wasReady && !player_->readyTurn) starts.push_back(frameIndex() - 1);
+        if (wasReady && !player_->readyTurn) {
+            starts.push_back(frameIndex() - 1);
+            startTimes.push_back(scene_->time());
+        }
         wasReady = player_->readyTurn;
     }
     const auto completions = framesOf("sound", "swipe");
     ASSERT_GE(starts.size(), 4u);
     ASSERT_GE(completions.size(), 3u);
-    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+    EXPECT_EQ(completions[0], starts[0] + 10);
+    // The first repeat waits for the delay from the press, though the first roll ended long before.
+    EXPECT_GE(startTimes[1] - pressed, Player::kRepeatDelay - 1e-6);
+    EXPECT_LT(startTimes[1] - pressed, Player::kRepeatDelay + 0.05);
+    EXPECT_GT(starts[1], completions[0] + 3);
+    for (std::size_t k = 1; k + 1 < starts.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(completions[k], starts[k] + 10);
-        // The next roll starts in the next frame that runs a fixed step.
+        // From then on the next roll starts in the next frame that runs a fixed step.
         std::int64_t next = completions[k] + 1;
         if ((next + 1) * 5 / 6 == next * 5 / 6) ++next;
         EXPECT_EQ(starts[k + 1], next);
     }
     EXPECT_GT(blockPos().z, 4.0f);  // each roll carried it further toward +z
+}
+
+TEST_F(InputTest, AKeyPressShorterThanTheRepeatDelayRollsOnce) {
+    // Presses just longer than one roll (10 frames) used to roll twice.
+    struct Case {
+        int frames;  // how long the key is held, at 60 frames a second
+        int rolls;
+    };
+    const Case cases[] = {{9, 1}, {11, 1}, {13, 1}, {17, 1}, {24, 2}, {32, 3}};
+    load();
+    setSpeed(9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        placeUpright(0, 0);
+        frame();
+        const int before = count("sound", "swipe");
+        hold(Key::Up);
+        frames(c.frames);
+        release(Key::Up);
+        frames(40);
+        EXPECT_EQ(count("sound", "swipe") - before, c.rolls);
+    }
 }
 
 TEST_F(InputTest, SwipeTable) {
