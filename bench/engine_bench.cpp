@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/json_scene_loader.h"
@@ -82,5 +83,38 @@ void StartAndFinish10000Routines(benchmark::State& state) {
     if (scene.runningRoutines() != 0) state.SkipWithError("routines left running");
 }
 BENCHMARK(StartAndFinish10000Routines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The paint game counts its paint tiles each frame with findWithTag: a
+// board of tiles under rows, a tenth of them tagged, one query a frame
+// while one tagged tile at a time goes (a paint eaten) and the count is
+// refilled when none is left.
+void FindWithTagOnABoard(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    Scene scene;
+    GameObject* board = scene.createObject("Board");
+    std::vector<GameObject*> tagged;
+    for (int r = 0; r < side; ++r) {
+        GameObject* row = scene.createObject("Row", board);
+        for (int c = 0; c < side; ++c) {
+            GameObject* tile = scene.createObject("Tile", row);
+            if ((r * side + c) % 10 == 0) {
+                tile->setTag("Die");
+                tagged.push_back(tile);
+            }
+        }
+    }
+    std::size_t next = 0, found = 0;
+    for (auto _ : state) {
+        if (++next % 16 == 0) tagged[next / 16 % tagged.size()]->setActive(next / 16 / tagged.size() % 2 == 1);
+        found = scene.findWithTag("Die").size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(FindWithTagOnABoard)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -59,4 +59,32 @@ void BM_BoundedRayOnBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_BoundedRayOnBoard);
 
+// A square board of side x side solid tiles with a ring of kill volumes,
+// and a kinematic block sliding over it, one fixed step an iteration: a
+// level of 36 tiles against one of 10,000 (the largest a board file holds),
+// so the cost a step of what does not move shows.
+void BM_PhysicsStepSquareBoard(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    physics_test::World w;
+    GameObject* board = w.object("Board");
+    for (int x = 0; x < side; ++x)
+        for (int z = 0; z < side; ++z) w.box(w.object("Tile", {float(x), -0.1f, float(z)}, board), {1, 0.2f, 1});
+    for (int i = -1; i <= side; ++i)
+        for (Vec3 at : {Vec3{float(i), 0.5f, -1}, Vec3{float(i), 0.5f, float(side)}, Vec3{-1, 0.5f, float(i)},
+                        Vec3{float(side), 0.5f, float(i)}})
+            w.box(w.object("Kill", at, board), {0.9f, 1, 0.9f}, true);
+    GameObject* block = w.object("Block", {0, 1, 0});
+    w.body(block, true);
+    w.box(block, {1, 2, 1});
+    w.step();
+    float x = -1;
+    for (auto _ : state) {
+        block->setPosition({x, 1, float(side / 2)});
+        x = x > float(side) ? -1 : x + 0.1f;
+        w.step();
+    }
+    state.counters["colliders"] = double(side * side + 4 * (side + 2));
+}
+BENCHMARK(BM_PhysicsStepSquareBoard)->Arg(6)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

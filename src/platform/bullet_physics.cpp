@@ -17,6 +17,14 @@
 //    Bullet's contact algorithms (box-box, sphere, GJK) decide an overlap;
 //    because the shapes are inflated, faces that touch, or nearly touch,
 //    overlap deterministically. Ray distances are the bookkeeper's, exact.
+//
+//    Its tree holds what stands still; a collider placed again after it was
+//    first placed (it moved, or was resized) leaves the tree for a short list
+//    of movers whose bounds are checked one by one, so a block rolling over a
+//    board costs no tree update a step. The list keeps the kMaxMovers most
+//    recently moved; the one moved longest ago goes back into the tree. After
+//    many insertions (a level's tiles) the tree is rebalanced at the next
+//    query. Candidates are a set: none of this changes an answer.
 
 #include "platform/bullet_physics.h"
 
@@ -27,6 +35,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,6 +48,11 @@ constexpr float kBodyMass = 1.0f;
 constexpr int kSolverIterations = 30;
 // Bullet dislikes shapes with a zero extent; a flat collider keeps a sliver.
 constexpr float kMinExtent = 1e-4f;
+// Movers checked one by one: a block, a few cubes, tiles that rise in.
+constexpr std::size_t kMaxMovers = 32;
+// Insertions since the last rebalance that make the tree worth rebalancing:
+// at least this many, and at least half the tree.
+constexpr std::size_t kRebalanceAfter = 64;
 
 using Handle = PhysicsBackend::Handle;
 using Placement = PhysicsBackend::Placement;
@@ -68,6 +82,12 @@ struct Shape {
     std::unique_ptr<btCollisionShape> query;
     btCollisionObject queryObject;
     std::unique_ptr<btCollisionObject> staticObject;
+    // Where its query shape is: in the query tree (queryObject has a
+    // broadphase handle), on the movers list, or nowhere.
+    bool mover = false;
+    std::size_t moverSlot = 0;
+    std::uint64_t movedAt = 0;  // placement count when it last moved
+    btVector3 low, high;        // its bounds, while a mover
 };
 
 struct Body {
@@ -158,15 +178,22 @@ public:
             if (s.staticObject) s.staticObject->setCollisionShape(s.exact.get());
         }
         s.queryObject.setWorldTransform(toBt(shape.center, shape.rotation));
-        if (s.queryObject.getBroadphaseHandle())
-            query_.updateSingleAabb(&s.queryObject);
-        else
-            query_.addCollisionObject(&s.queryObject);
+        ++placements_;
+        if (s.mover) {
+            moved(s);
+        } else if (s.queryObject.getBroadphaseHandle()) {
+            // Placed before: it moves, so it leaves the tree.
+            query_.removeCollisionObject(&s.queryObject);
+            becomeMover(s);
+        } else {
+            insertStill(s);
+        }
     }
 
     void removeQuery(Handle h) override {
         Shape& s = shapeOf(h);
         if (s.queryObject.getBroadphaseHandle()) query_.removeCollisionObject(&s.queryObject);
+        if (s.mover) leaveMovers(s);
     }
 
     bool touching(Handle a, Handle b) override {
@@ -184,10 +211,19 @@ public:
     }
 
     void around(Handle h, std::vector<Collider*>& out) override {
-        const btBroadphaseProxy* proxy = shapeOf(h).queryObject.getBroadphaseHandle();
+        Shape& s = shapeOf(h);
+        btVector3 low = s.low, high = s.high;
+        if (const btBroadphaseProxy* proxy = s.queryObject.getBroadphaseHandle()) {
+            low = proxy->m_aabbMin;
+            high = proxy->m_aabbMax;
+        }
+        rebalanceIfDue();
         Around callback;
         callback.out = &out;
-        queryBroadphase_.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, callback);
+        queryBroadphase_.aabbTest(low, high, callback);
+        for (const Shape* m : movers_)
+            if (TestAabbAgainstAabb2(low, high, m->low, m->high))
+                out.push_back(static_cast<Collider*>(m->queryObject.getUserPointer()));
     }
 
     void alongRay(Vec3 origin, Vec3 direction, float reach, std::vector<Collider*>& out) override {
@@ -200,7 +236,10 @@ public:
         ray.m_signs[1] = ray.m_rayDirectionInverse.y() < 0;
         ray.m_signs[2] = ray.m_rayDirectionInverse.z() < 0;
         ray.m_lambda_max = reach;
+        rebalanceIfDue();
         queryBroadphase_.rayTest(toBt(origin), toBt(origin + direction * reach), ray);
+        // The movers are few: all of them are candidates.
+        for (const Shape* m : movers_) out.push_back(static_cast<Collider*>(m->queryObject.getUserPointer()));
     }
 
     void placeStatic(Handle h, const WorldShape& shape) override {
@@ -298,6 +337,52 @@ public:
     Vec3 bodyVelocity(Handle h) override { return fromBt(bodyOf(h).rigid->getLinearVelocity()); }
 
 private:
+    void insertStill(Shape& s) {
+        query_.addCollisionObject(&s.queryObject);
+        ++insertedSinceRebalance_;
+    }
+
+    void moved(Shape& s) {
+        s.movedAt = placements_;
+        s.queryObject.getCollisionShape()->getAabb(s.queryObject.getWorldTransform(), s.low, s.high);
+        // The same margin as the tree's bounds.
+        btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        s.low -= margin;
+        s.high += margin;
+    }
+
+    void becomeMover(Shape& s) {
+        if (movers_.size() == kMaxMovers) {
+            Shape* oldest = *std::min_element(movers_.begin(), movers_.end(),
+                                              [](const Shape* a, const Shape* b) { return a->movedAt < b->movedAt; });
+            leaveMovers(*oldest);
+            insertStill(*oldest);
+        }
+        s.mover = true;
+        s.moverSlot = movers_.size();
+        movers_.push_back(&s);
+        moved(s);
+    }
+
+    void leaveMovers(Shape& s) {
+        Shape* last = movers_.back();
+        movers_[s.moverSlot] = last;
+        last->moverSlot = s.moverSlot;
+        movers_.pop_back();
+        s.mover = false;
+    }
+
+    void rebalanceIfDue() {
+        if (insertedSinceRebalance_ < kRebalanceAfter ||
+            insertedSinceRebalance_ * 2 < static_cast<std::size_t>(query_.getNumCollisionObjects()))
+            return;
+        // As many passes as insertions, each taking one leaf out and putting it
+        // back from the root: a board inserted row by row leaves a lopsided
+        // tree, and this costs a fraction of a top-down rebuild.
+        queryBroadphase_.m_sets[0].optimizeIncremental(static_cast<int>(insertedSinceRebalance_));
+        insertedSinceRebalance_ = 0;
+    }
+
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase dynamicsBroadphase_;
@@ -307,6 +392,9 @@ private:
     btCollisionDispatcher queryDispatcher_;
     btDbvtBroadphase queryBroadphase_;
     btCollisionWorld query_;
+    std::vector<Shape*> movers_;
+    std::uint64_t placements_ = 0;
+    std::size_t insertedSinceRebalance_ = 0;
 };
 
 }  // namespace

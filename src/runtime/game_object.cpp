@@ -10,7 +10,14 @@ namespace tumble {
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { scene_->retag(*this, false); }
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    scene_->retag(*this, false);
+    tag_ = std::move(tag);
+    scene_->retag(*this, activeInHierarchy_);
+}
 
 bool GameObject::keptAcrossLoads() const {
     const GameObject* root = this;
@@ -35,8 +42,10 @@ void GameObject::refreshActive(bool parentActive) {
     bool was = activeInHierarchy_;
     activeInHierarchy_ = !destroyed_ && activeSelf_ && parentActive;
     if (activeInHierarchy_) everActive_ = true;
-    if (was != activeInHierarchy_)
+    if (was != activeInHierarchy_) {
+        scene_->retag(*this, activeInHierarchy_);
         for (auto& c : components_) scene_->componentChanged(*c);
+    }
     for (GameObject* child : children_) child->refreshActive(activeInHierarchy_);
 }
 
@@ -50,6 +59,7 @@ void GameObject::setParent(GameObject* parent) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = parent;
     (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+    ++scene_->orderVersion_;  // the subtree now comes last among its new siblings
     moved();
     setPosition(worldPos);
     setRotation(worldRot);
@@ -167,6 +177,7 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     c->order_ = scene_->nextOrder_++;
     components_.push_back(std::move(owned));
     scene_->components_.push_back(c);
+    ++scene_->componentsVersion_;
     if (activeInHierarchy_ && !scene_->loading()) scene_->awakeComponent(*c);
     return c;
 }

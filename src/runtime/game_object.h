@@ -24,7 +24,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -143,6 +143,8 @@ private:
     mutable bool poseStale_ = true;  // a stale object's descendants are all stale too
     std::uint64_t poseVersion_ = 1;
     int physicsParts_ = 0;  // colliders and bodies of this object registered with the physics
+    void* tagList_ = nullptr;  // the scene's list of active objects with this tag, while on it
+    std::size_t tagSlot_ = 0;  // index in that list
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -55,6 +55,10 @@ void Collider::flagsChanged() {
     scene().services().physics->colliderChanged(*this);
 }
 
+void Collider::shapeChanged() {
+    if (registered_) scene().services().physics->colliderChanged(*this);
+}
+
 bool Collider::live() const { return enabled() && gameObject().activeInHierarchy(); }
 
 RigidBody* Collider::attachedBody() const { return gameObject().getComponentInParent<RigidBody>(); }

@@ -15,14 +15,35 @@
 
 namespace tumble {
 
+class Collider;
 class RigidBody;
+
+// A collider's shape field: it reads as its value, and assigning it tells
+// the physics world, which so looks at the colliders whose shape changed
+// instead of comparing every live one each step. Assign whole values (a
+// Vec3 field's coordinates read through `->`).
+template <class T> class ShapeField {
+public:
+    using WatchedValue = T;
+    ShapeField(Collider& owner, T value) : owner_(&owner), value_(value) {}
+    ShapeField(const ShapeField&) = delete;
+    ShapeField& operator=(const ShapeField& other) { return *this = other.value_; }
+    ShapeField& operator=(const T& value);
+    operator const T&() const { return value_; }
+    const T& value() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+private:
+    Collider* owner_;
+    T value_;
+};
 
 class Collider : public Component {
 public:
     static const TypeInfo& typeInfo();
 
-    bool isTrigger = false;
-    Vec3 center;  // offset from the object's origin, in local units
+    ShapeField<bool> isTrigger{*this, false};
+    ShapeField<Vec3> center{*this, {}};  // offset from the object's origin, in local units
 
     void awake() override;
     void onDestroy() override;
@@ -48,23 +69,32 @@ protected:
     }
 
 private:
+    template <class T> friend class ShapeField;
     void flagsChanged() override;
+    // A shape field was assigned: the physics world looks at it again.
+    void shapeChanged();
     std::uint64_t registration_ = 0;
     bool registered_ = false;
 };
+
+template <class T> ShapeField<T>& ShapeField<T>::operator=(const T& value) {
+    value_ = value;
+    owner_->shapeChanged();
+    return *this;
+}
 
 class BoxCollider : public Collider {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
-    Vec3 size{1, 1, 1};  // local units, before the object's scale
+    ShapeField<Vec3> size{*this, {1, 1, 1}};  // local units, before the object's scale
 };
 
 class SphereCollider : public Collider {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
-    float radius = 0.5f;  // local units; the largest scale axis applies
+    ShapeField<float> radius{*this, 0.5f};  // local units; the largest scale axis applies
 };
 
 class RigidBody : public Component {

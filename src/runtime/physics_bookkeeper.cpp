@@ -72,15 +72,9 @@ struct PhysicsBookkeeper::Body {
     Pose written;  // the pose last written back to the object
 };
 
-// A live collider with the shape fields the world last saw: the one list
-// every sync reads, compact so that reading it is cheap.
+// A live collider: the list the list of those with a body is made from.
 struct PhysicsBookkeeper::LiveSlot {
     Entry* entry;
-    const Collider* collider;  // the same as entry->collider, one load nearer
-    const BoxCollider* box;
-    const SphereCollider* sphere;
-    Fields seen;
-    bool changed() const { return !(fieldsOf(*collider, box, sphere) == seen); }
 };
 
 PhysicsBookkeeper::PhysicsBookkeeper(std::unique_ptr<PhysicsBackend> backend) : backend_(std::move(backend)) {}
@@ -231,7 +225,7 @@ void PhysicsBookkeeper::refresh(Entry& e) {
     if (!e.live) {
         e.live = true;
         e.liveSlot = live_.size();
-        live_.push_back({&e, e.collider, e.box, e.sphere, fields});
+        live_.push_back({&e});
         withBodyChanged_ = true;
     }
     if (body != e.body || !wasLive || fields.trigger != e.fields.trigger) {
@@ -240,7 +234,6 @@ void PhysicsBookkeeper::refresh(Entry& e) {
         markDynamicsDirty(e);
         ++changes_;
     }
-    live_[e.liveSlot].seen = fields;
     if (wasLive && e.inQuery && e.poseVersion == object.poseVersion() && fields == e.fields) return;
     e.poseVersion = object.poseVersion();
     e.fields = fields;
@@ -256,8 +249,7 @@ void PhysicsBookkeeper::refresh(Entry& e) {
     markDynamicsDirty(e);
 }
 
-// Everything the scene changed since the last sync, and the live
-// colliders' shape fields.
+// Everything the scene changed since the last sync.
 void PhysicsBookkeeper::sync() {
     // Drops removed entries in one pass: freeing a scene of n colliders
     // then costs n, not n squared.
@@ -270,8 +262,6 @@ void PhysicsBookkeeper::sync() {
         for (auto& e : entries_) markStale(*e);
         bodiesChanged_ = false;
     }
-    for (const LiveSlot& slot : live_)
-        if (slot.changed()) markStale(*slot.entry);
     // Index loop: refreshing never adds to the list, but keep it plain.
     for (std::size_t i = 0; i < stale_.size(); ++i)
         if (Entry* e = find(stale_[i])) {

@@ -3,10 +3,10 @@
 // decides:
 //  - which colliders and bodies there are (by registration number), and
 //    which changed since it last looked: switched on or off, moved (the
-//    object's pose version), or a shape field edited (size, radius, centre,
-//    the trigger flag are plain data, so the live colliders' fields are
-//    compared with what it last saw). A frame costs what changed and what
-//    is live, not everything loaded;
+//    object's pose version), or a shape field assigned (size, radius,
+//    centre, the trigger flag tell it, runtime/physics.h). Each is put on
+//    one list as the scene says so, and a sync reads that list: a frame
+//    costs what changed, not what is live or loaded;
 //  - each collider's body (the first registered body on its object, else
 //    on the nearest ancestor that has one) and its exact world shape;
 //  - which bodies count (the first registered on an active object), whether

@@ -94,6 +94,12 @@ template <class T> struct IsComponentPtr : std::false_type {};
 template <class T> struct IsComponentPtr<T*> : std::is_base_of<Component, T> {};
 template <class T> struct IsComponentVector : std::false_type {};
 template <class T> struct IsComponentVector<std::vector<T*>> : std::is_base_of<Component, T> {};
+// A field that watches its own assignments (a collider's shape fields)
+// names the plain type it holds; the table reads and sets that.
+template <class T> struct Plain { using type = T; };
+template <class T>
+    requires requires { typename T::WatchedValue; }
+struct Plain<T> { using type = typename T::WatchedValue; };
 }  // namespace detail
 
 struct TypeInfo {
@@ -162,10 +168,13 @@ struct TypeInfo::Builder {
                 return true;
             };
         } else {
-            f.kind = detail::FieldTraits<F>::kind;
-            f.get = [member](const Component& c) -> Value { return static_cast<const T&>(c).*member; };
+            using P = typename detail::Plain<F>::type;
+            f.kind = detail::FieldTraits<P>::kind;
+            f.get = [member](const Component& c) -> Value {
+                return static_cast<const P&>(static_cast<const T&>(c).*member);
+            };
             f.set = [member](Component& c, const Value& v) {
-                auto* p = std::get_if<F>(&v);
+                auto* p = std::get_if<P>(&v);
                 if (!p) return false;
                 static_cast<T&>(c).*member = *p;
                 return true;

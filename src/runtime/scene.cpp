@@ -70,7 +70,11 @@ bool GameManifest::contains(std::string_view scene) const {
     return std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
 }
 
-Scene::Scene(Services services) : services_(services) {}
+namespace {
+std::uint64_t lastSceneId = 0;
+}  // namespace
+
+Scene::Scene(Services services) : services_(services), id_(++lastSceneId) {}
 
 Scene::~Scene() {
     for (auto& slot : routines_)
@@ -103,6 +107,7 @@ bool Scene::markDestroyed(GameObject* object) {
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
         o->activeInHierarchy_ = false;
+        retag(*o, false);
         for (auto& c : o->components_) componentChanged(*c);
         if (selection_ == o) selection_ = nullptr;
     }
@@ -166,11 +171,109 @@ GameObject* Scene::find(std::string_view path) const {
     return all.empty() ? nullptr : all.front();
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
 std::vector<GameObject*> Scene::findWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (GameObject* o : allObjects())
-        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
-    return out;
+    if (tag == kUntagged) {
+        std::vector<GameObject*> out;
+        for (GameObject* o : allObjects())
+            if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+        return out;
+    }
+    auto it = tagged_.find(std::string(tag));  // a tag is short: no allocation
+    if (it == tagged_.end()) return {};
+    TagList& list = it->second;
+    if (list.holes) closeHoles(list);
+    if (list.orderVersion != orderVersion_ || list.joined * 8 > list.items.size()) {
+        putInOrder(list);
+    } else if (list.joined) {
+        // A few joined: each goes to its place, found by halving.
+        auto end = list.items.end() - static_cast<std::ptrdiff_t>(list.joined);
+        for (auto next = end; next != list.items.end(); ++next) {
+            auto at = std::upper_bound(list.items.begin(), end, *next,
+                                       [this](const GameObject* a, const GameObject* b) { return before(a, b); });
+            std::rotate(at, next, next + 1);
+            ++end;
+        }
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->tagSlot_ = i;
+        list.joined = 0;
+    }
+    return list.items;
+}
+
+bool Scene::before(const GameObject* a, const GameObject* b) const {
+    if (a == b) return false;
+    std::vector<const GameObject*> up, down;  // a's and b's chains, each from the root
+    for (const GameObject* o = a; o; o = o->parent_) up.push_back(o);
+    for (const GameObject* o = b; o; o = o->parent_) down.push_back(o);
+    std::reverse(up.begin(), up.end());
+    std::reverse(down.begin(), down.end());
+    std::size_t i = 0;
+    while (i < up.size() && i < down.size() && up[i] == down[i]) ++i;
+    if (i == up.size()) return true;     // a is an ancestor of b
+    if (i == down.size()) return false;  // b is an ancestor of a
+    const auto& siblings = i ? up[i - 1]->children_ : roots_;
+    for (const GameObject* o : siblings) {
+        if (o == up[i]) return true;
+        if (o == down[i]) return false;
+    }
+    return false;
+}
+
+void Scene::closeHoles(TagList& list) {
+    list.joined = static_cast<std::size_t>(std::count_if(
+        list.items.end() - static_cast<std::ptrdiff_t>(list.joined), list.items.end(), [](GameObject* o) { return o; }));
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->tagSlot_ = i;
+    list.holes = 0;
+}
+
+void Scene::retag(GameObject& o, bool on) {
+    on = on && o.tag_ != kUntagged;
+    auto* list = static_cast<TagList*>(o.tagList_);
+    if (on == (list != nullptr)) return;
+    if (list) {
+        // A level switched off leaves many at once: holes, closed in one pass.
+        list->items[o.tagSlot_] = nullptr;
+        o.tagList_ = nullptr;
+        if (++list->holes * 2 > list->items.size()) closeHoles(*list);
+        return;
+    }
+    list = &tagged_[o.tag_];
+    o.tagList_ = list;
+    o.tagSlot_ = list->items.size();
+    list->items.push_back(&o);
+    ++list->joined;
+}
+
+void Scene::putInOrder(TagList& list) const {
+    // Scene order is the order of the objects' paths of places among their
+    // siblings, from the root down. Each parent's children are numbered once.
+    std::unordered_map<const GameObject*, std::uint32_t> place;
+    const auto placeOf = [&](const GameObject* o) {
+        auto found = place.find(o);
+        if (found != place.end()) return found->second;
+        const auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
+        for (std::size_t i = 0; i < siblings.size(); ++i) place.emplace(siblings[i], static_cast<std::uint32_t>(i));
+        return place.at(o);
+    };
+    std::vector<std::pair<std::vector<std::uint32_t>, GameObject*>> keyed;
+    keyed.reserve(list.items.size());
+    for (GameObject* o : list.items) {
+        std::vector<std::uint32_t> path;
+        for (const GameObject* a = o; a; a = a->parent_) path.push_back(placeOf(a));
+        std::reverse(path.begin(), path.end());
+        keyed.emplace_back(std::move(path), o);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        list.items[i] = keyed[i].second;
+        list.items[i]->tagSlot_ = i;
+    }
+    list.joined = 0;
+    list.orderVersion = orderVersion_;
 }
 
 // --- lifecycle --------------------------------------------------------------
@@ -252,7 +355,7 @@ void Scene::freeDestroyed() {
         parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
         for (GameObject* p : parents) std::erase_if(p->children_, freeing);
         if (fromRoots) std::erase_if(roots_, freeing);
-        std::erase_if(components_, [](Component* c) { return c->object_->freeing_; });
+        if (std::erase_if(components_, [](Component* c) { return c->object_->freeing_; })) ++componentsVersion_;
         std::erase_if(pendingStart_, [](Component* c) { return c->object_->freeing_; });
         std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) {
             if (!s->owner->object_->freeing_) return false;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/contacts.h"
@@ -99,12 +100,29 @@ public:
     // The same, among the given roots only (a loader resolving its own file's references).
     static std::vector<GameObject*> findAll(std::string_view path, const std::vector<GameObject*>& roots);
     GameObject* find(std::string_view path) const;
-    // All objects active in the hierarchy with exactly this tag, in scene order.
+    // All objects active in the hierarchy with exactly this tag, in scene
+    // order. Kept as tags, activity and places change, so a query costs what
+    // it returns (but for "Untagged", which is every object's at first).
     std::vector<GameObject*> findWithTag(std::string_view tag) const;
     // First component of the type on an object active in the hierarchy, in scene order.
     template <class T> T* findFirst() const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) return t;
+        // Game code asks every frame: the components of the type are kept
+        // per type until the scene's list of components changes, so a query
+        // walks those instead of casting every component.
+        struct Found {
+            std::uint64_t scene = 0, version = 0;
+            std::vector<T*> items;
+        };
+        static Found found;
+        if (found.scene != id_ || found.version != componentsVersion_) {
+            found.items.clear();
+            for (Component* c : components_)
+                if (auto* t = dynamic_cast<T*>(c)) found.items.push_back(t);
+            found.scene = id_;
+            found.version = componentsVersion_;
+        }
+        for (T* t : found.items)
+            if (t->gameObject().activeInHierarchy()) return t;
         return nullptr;
     }
     // Every live object in scene order (depth first from each root).
@@ -271,10 +289,32 @@ private:
     void deliverEvents();
     void collect(GameObject* object, std::vector<GameObject*>& out) const;
 
+    // The active objects of one tag, in scene order but for the last
+    // `joined`. Leaving leaves a hole (null) that the next query or a later
+    // leaving closes; the next query puts the joined in place, or sorts the
+    // whole list when many joined or an object changed parent.
+    struct TagList {
+        std::vector<GameObject*> items;
+        std::size_t holes = 0;
+        std::size_t joined = 0;
+        std::uint64_t orderVersion = 0;  // `orderVersion_` when last in order
+    };
+    // Puts the object on its tag's list (`on`) or takes it off.
+    void retag(GameObject& object, bool on);
+    static void closeHoles(TagList& list);
+    void putInOrder(TagList& list) const;
+    // Whether `a` comes before `b` in scene order.
+    bool before(const GameObject* a, const GameObject* b) const;
+
     Services services_;
+    // Before the objects: freeing them takes them off these lists.
+    mutable std::unordered_map<std::string, TagList> tagged_;
+    std::uint64_t orderVersion_ = 0;  // bumps when an object changes parent
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;   // scene order; destroyed ones until freed
+    std::uint64_t componentsVersion_ = 0;  // bumps whenever `components_` changes
+    std::uint64_t id_;                     // unique for the run
     std::vector<Component*> pendingStart_;
     HookList updateList_, fixedList_;
     ContactTracker contacts_;

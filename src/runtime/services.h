@@ -54,7 +54,7 @@ public:
     virtual void removeBody(RigidBody& body) = 0;
     // Called when a body's kinematic flag changes (off: falls from rest; on: stops where it is).
     virtual void kinematicChanged(RigidBody& body) = 0;
-    // The collider's enabled flag or its object's activity changed.
+    // The collider's enabled flag, its object's activity or a shape field changed.
     virtual void colliderChanged(Collider& collider) = 0;
     // The world pose of an object with registered colliders or bodies may have changed.
     virtual void objectMoved(GameObject& object) = 0;

@@ -97,7 +97,7 @@ TEST_F(Expander, BuildsTheLevelAndItsLevelComponent) {
         auto* box = k->getComponent<BoxCollider>();
         ASSERT_TRUE(box);
         EXPECT_TRUE(box->isTrigger);
-        EXPECT_LE(box->size.x, 0.9f + 1e-6f);  // clear of the neighbours' resting faces
+        EXPECT_LE(box->size->x, 0.9f + 1e-6f);  // clear of the neighbours' resting faces
     }
 }
 

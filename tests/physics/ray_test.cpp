@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <string>
 
 #include "physics_scene.h"
+#include "support/test_world.h"
 
 using namespace tumble;
 
@@ -102,6 +105,55 @@ TEST_F(Rays, EqualDistancesGoToTheFirstRegistered) {
     GameObject* twin = w.object("Twin", {0, -0.5f, 0});
     w.box(twin);
     EXPECT_EQ(nameOf(w.physics.raycast({0, 2, 0}, {0, -1, 0})), "Tile");
+}
+
+// Colliders that move leave the query tree for a short list, and the ones
+// moved longest ago go back: a row of 48 triggers (more than that list
+// holds) carried by their parent, one at a time by hand, then left still,
+// must each be found where it is now by a ray and by a probe's contacts,
+// and nowhere else.
+TEST(QueryTree, MovedCollidersAreFoundWhereTheyAreNow) {
+    physics_test::World w;
+    constexpr int kRow = 48;
+    GameObject* row = w.object("Row");
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < kRow; ++i) {
+        cells.push_back(w.object("Cell" + std::to_string(i), {float(i) * 2, 0, 0}, row));
+        w.box(cells.back(), {1, 1, 1}, true);
+    }
+    GameObject* probe = w.object("Probe", {0, 50, 0});
+    w.box(probe, {0.5f, 0.5f, 0.5f});
+    w.body(probe, true);
+    std::vector<std::string> journal;
+    w.contacts(probe, journal);
+    w.step();
+    const auto check = [&](const char* when, Vec3 offset) {
+        for (int i = 0; i < kRow; ++i) {
+            SCOPED_TRACE(std::string(when) + ", cell " + std::to_string(i));
+            Vec3 at = cells[i]->position();
+            testsupport::expectNear(at, Vec3{float(i) * 2, 0, 0} + offset, 1e-5f);
+            auto hit = w.physics.raycast(at + Vec3{0, 5, 0}, {0, -1, 0});
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->collider->gameObject().name(), cells[i]->name());
+            EXPECT_FALSE(w.physics.raycast(at + Vec3{0, 5, 3}, {0, -1, 0}, 10)) << "found where it no longer is";
+            journal.clear();
+            probe->setPosition(at);
+            w.step();
+            EXPECT_EQ(journal, std::vector<std::string>{"Probe: enter " + cells[i]->name()});
+            journal.clear();
+            probe->setPosition({0, 50, 0});
+            w.step();
+            EXPECT_EQ(journal, std::vector<std::string>{"Probe: exit " + cells[i]->name()});
+        }
+    };
+    check("as built", {});
+    row->setPosition({0, 0, 3});  // every cell moves with its parent
+    check("carried by the parent", {0, 0, 3});
+    for (int i = 0; i < kRow; ++i) cells[i]->setPosition(cells[i]->position() + Vec3{0, 0, 3});
+    check("moved one by one", {0, 0, 6});
+    for (int i = 0; i < kRow; i += 2) cells[i]->setActive(false);
+    for (int i = 0; i < kRow; i += 2) cells[i]->setActive(true);
+    check("switched off and on", {0, 0, 6});
 }
 
 TEST_F(Rays, GameCodeCastsThroughTheScene) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "support/test_world.h"
@@ -165,6 +167,110 @@ TEST(GameObject, FindWithTagSeesOnlyActiveExactTags) {
     EXPECT_EQ(scene.findWithTag("Die"), (std::vector<GameObject*>{a, c}));
     a->setActive(false);
     EXPECT_TRUE(scene.findWithTag("Die").empty());
+}
+
+// The tag lists are kept as things change; each step's answer must be the
+// one a walk of the whole scene gives, in scene order.
+TEST(GameObject, FindWithTagFollowsEveryChangeInSceneOrder) {
+    Scene scene;
+    GameObject* board = scene.createObject("board");
+    GameObject* row = scene.createObject("row", board);
+    std::vector<GameObject*> tiles;
+    for (int i = 0; i < 6; ++i) {
+        tiles.push_back(scene.createObject("t" + std::to_string(i), i % 2 ? row : board));
+        tiles.back()->setTag("Die");
+    }
+    GameObject* other = scene.createObject("other");
+    const auto walk = [&](std::string_view tag) {
+        std::vector<GameObject*> out;
+        for (GameObject* o : scene.allObjects())
+            if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"as built", [] {}},
+        {"a tag changed away", [&] { tiles[2]->setTag("Hole"); }},
+        {"and back: it joins at its place, not at the end", [&] { tiles[2]->setTag("Die"); }},
+        {"an object deactivated", [&] { tiles[0]->setActive(false); }},
+        {"a parent deactivated", [&] { row->setActive(false); }},
+        {"the parent back", [&] { row->setActive(true); }},
+        {"the object back", [&] { tiles[0]->setActive(true); }},
+        {"an object destroyed", [&] { scene.destroy(tiles[4]); }},
+        {"a tagged object created early in the scene", [&] { scene.createObject("late", board)->setTag("Die"); }},
+        {"an object moved under a later root", [&] { tiles[1]->setParent(other); }},
+        {"a root moved under an earlier object", [&] { other->setParent(tiles[0]); }},
+        {"a tagged parent with tagged children", [&] { row->setTag("Die"); }},
+        {"set to its own tag again", [&] { row->setTag("Die"); }},
+        {"made Untagged", [&] { tiles[3]->setTag("Untagged"); }},
+        {"a whole subtree destroyed", [&] { scene.destroy(row); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(scene.findWithTag("Die"), walk("Die"));
+        EXPECT_EQ(scene.findWithTag("Hole"), walk("Hole"));
+        EXPECT_EQ(scene.findWithTag("Untagged"), walk("Untagged"));
+        scene.frame(1 / 60.f);  // frees what was destroyed
+        EXPECT_EQ(scene.findWithTag("Die"), walk("Die"));
+    }
+    EXPECT_EQ(scene.findWithTag("Die").size(), 4u) << "the steps above leave four tiles tagged";
+}
+
+// findFirst keeps each type's components between queries; two scenes in
+// turn and every change to a scene's components must still give the first
+// one, in the order the components were added, on an active object.
+TEST(GameObject, FindFirstFollowsComponentsAddedAndFreedInEachScene) {
+    Scene one, two;
+    std::vector<Recorder*> madeInOne, madeInTwo;  // in the order added
+    const auto add = [](GameObject* o, std::vector<Recorder*>& made) { made.push_back(o->addComponent<Recorder>()); };
+    const auto first = [](const std::vector<Recorder*>& made) -> Recorder* {
+        for (Recorder* r : made)
+            if (r->gameObject().activeInHierarchy()) return r;
+        return nullptr;
+    };
+    GameObject* a = one.createObject("a");
+    GameObject* b = one.createObject("b");
+    GameObject* c = two.createObject("c");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"none yet", [] {}},
+        {"one on the later object", [&] { add(b, madeInOne); }},
+        {"one in the other scene", [&] { add(c, madeInTwo); }},
+        {"another type, then one on the earlier object",
+         [&] {
+             a->addComponent<fixture::AllKinds>();
+             add(a, madeInOne);
+         }},
+        {"the later object off", [&] { b->setActive(false); }},
+        {"the earlier object off", [&] { a->setActive(false); }},
+        {"the later object on again, then destroyed and freed",
+         [&] {
+             b->setActive(true);
+             EXPECT_EQ(one.findFirst<Recorder>(), first(madeInOne));
+             std::erase(madeInOne, b->getComponent<Recorder>());
+             one.destroy(b);
+             one.frame(1 / 60.f);
+         }},
+        {"the earlier object on again", [&] { a->setActive(true); }},
+        {"a new object in each scene", [&] {
+             add(one.createObject("d"), madeInOne);
+             add(two.createObject("e"), madeInTwo);
+         }},
+        {"the first in the other scene off", [&] { c->setActive(false); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(one.findFirst<Recorder>(), first(madeInOne));
+        EXPECT_EQ(two.findFirst<Recorder>(), first(madeInTwo));
+    }
+    EXPECT_EQ(one.findFirst<Recorder>(), a->getComponent<Recorder>());
+    EXPECT_EQ(two.findFirst<Recorder>(), madeInTwo.back());
 }
 
 TEST(GameObject, DestroyLeavesQueriesAtOnceAndFreesAtFrameEnd) {

@@ -197,7 +197,8 @@ TEST_F(Bookkeeping, ARemovedColliderIsNeverReportedNorAskedAbout) {
 }
 
 TEST_F(Bookkeeping, AShapeFieldEditedInPlaceRenewsTheAnswer) {
-    // Fields are plain data: nothing tells the world of these edits.
+    // Each assignment tells the world, however it is made: nothing else
+    // compares the fields.
     GameObject* probe = object("Probe");
     body(probe);
     box(probe);
@@ -216,6 +217,18 @@ TEST_F(Bookkeeping, AShapeFieldEditedInPlaceRenewsTheAnswer) {
         {"back to its size", [&] { wallBox->size = {1, 1, 1}; }, {}},
         {"its centre shifted onto the probe", [&] { wallBox->center = {-1.5f, 0, 0}; }, {"Probe+Wall", "Probe+Wall"}},
         {"and back", [&] { wallBox->center = {}; }, {}},
+        {"grown through the type's table, as a scene file sets it",
+         [&] { BoxCollider::typeInfo().findField("size")->set(*wallBox, Vec3{4, 1, 1}); }, {"Probe+Wall", "Probe+Wall"}},
+        {"and back the same way", [&] { BoxCollider::typeInfo().findField("size")->set(*wallBox, Vec3{1, 1, 1}); }, {}},
+        {"grown while its object is off, then on again",
+         [&] {
+             wall->setActive(false);
+             wallBox->size = {4, 1, 1};
+             EXPECT_EQ(pairs(), Names{});
+             wall->setActive(true);
+         },
+         {"Probe+Wall", "Probe+Wall"}},
+        {"back to its size again", [&] { wallBox->size = {1, 1, 1}; }, {}},
         {"the probe's ball grows", [&] { ball->radius = 1.6f; }, {"Probe+Wall"}},
     };
     for (const Edit& e : edits) {
