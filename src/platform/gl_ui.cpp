@@ -248,10 +248,12 @@ void GlUi::flush(int width, int height) {
         glBindVertexArray(0);
         glDisable(GL_BLEND);
     }
-    discard();
+    // The batches stay until the next build: the window may draw them again
+    // for a read-back after the picture went to the screen.
 }
 
 void GlUi::build(const WidgetLayout& layout, const Pointer& pointer, double time) {
+    discard();
     for (const WidgetItem& item : layout.items) {
         // The fade of a widget that has just come on screen.
         auto [seen, fresh] = shown_.try_emplace(item.object, Shown{builtBefore_ ? time : -1e9, frame_});

@@ -137,7 +137,9 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to our own target with its own depth
+    // Without multisampling the frame is drawn straight into the window, which
+    // then needs its own depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     int width = options.width, height = options.height;
@@ -217,29 +219,32 @@ void Window::releaseTargets() {
     for (unsigned* fb : {&msaaFbo_, &frameFbo_})
         if (*fb) glDeleteFramebuffers(1, fb);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
-    for (unsigned* rb : {&msaaColor_, &msaaDepth_, &frameDepth_})
+    for (unsigned* rb : {&msaaColor_, &msaaDepth_})
         if (*rb) glDeleteRenderbuffers(1, rb);
-    msaaFbo_ = frameFbo_ = frameTexture_ = msaaColor_ = msaaDepth_ = frameDepth_ = 0;
+    msaaFbo_ = frameFbo_ = frameTexture_ = msaaColor_ = msaaDepth_ = 0;
     targetWidth_ = targetHeight_ = 0;
 }
 
-// The frame is drawn into frameFbo_ (a colour texture and a depth buffer),
-// or, multisampled, into msaaFbo_ (renderbuffers) and blitted into the colour
-// texture; presenting copies that texture onto the window, and readPixels()
-// reads it. Nothing here needs more than OpenGL ES 3.0 has.
+// Without multisampling the frame is drawn straight into the window's back
+// buffer: nothing to resolve, so no copy. Multisampled, it is drawn into
+// msaaFbo_ (renderbuffers), resolved into frameFbo_'s colour texture, and
+// presenting copies that texture onto the window; readPixels() reads the
+// texture. Nothing here needs more than OpenGL ES 3.0 has.
 bool Window::ensureTargets(std::string& error) {
-    if (targetWidth_ == drawableWidth_ && targetHeight_ == drawableHeight_ && frameFbo_) return true;
+    if (targetWidth_ == drawableWidth_ && targetHeight_ == drawableHeight_) return true;
     releaseTargets();
     int w = drawableWidth_, h = drawableHeight_;
-    std::string detail;
-    if (!presentProgram_ && !(presentProgram_ = compileProgram("present", kPresentVertex, kPresentFragment, detail))) {
-        error = "cannot compile the present pass: " + detail;
-        return false;
-    }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    // Multisampled if the driver allows it, else a plain target: quietly.
-    for (int samples : {std::min(requestedSamples_, int(maxSamples)), 0}) {
+    samples_ = 0;
+    // Multisampled if the driver allows it, else the window itself: quietly.
+    if (int samples = std::min(requestedSamples_, int(maxSamples)); samples > 0) {
+        std::string detail;
+        if (!presentProgram_ &&
+            !(presentProgram_ = compileProgram("present", kPresentVertex, kPresentFragment, detail))) {
+            error = "cannot compile the present pass: " + detail;
+            return false;
+        }
         while (glGetError() != GL_NO_ERROR) {
         }
         glGenFramebuffers(1, &frameFbo_);
@@ -250,35 +255,22 @@ bool Window::ensureTargets(std::string& error) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
-        bool complete = true;
-        if (samples == 0) {
-            glGenRenderbuffers(1, &frameDepth_);
-            glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
-        } else {
-            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            glGenFramebuffers(1, &msaaFbo_);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-            glGenRenderbuffers(1, &msaaColor_);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
-            glGenRenderbuffers(1, &msaaDepth_);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-        }
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glGenFramebuffers(1, &msaaFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
         if (complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-            glGetError() == GL_NO_ERROR) {
+            glGetError() == GL_NO_ERROR)
             samples_ = samples;
-            break;
-        }
-        releaseTargets();
-        if (samples == 0) {
-            error = "cannot create a drawing target of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
-            return false;
-        }
+        else
+            releaseTargets();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetWidth_ = w;
@@ -397,13 +389,12 @@ bool Window::draw(const Scene& scene) {
     // Nothing on screen changed: no GL work at all, and nothing to present.
     std::uint64_t signature = renderer_.signature() * 31 + ui_.signature();
     if (drawn_ && signature == drawnSignature_) {
-        ui_.discard();
-        ui_.endFrame();
+        ui_.endFrame();  // its batches stay: readPixels() may draw them again
         stats_.draw = micros(t0, Clock::now());
         ++stats_.skipped;
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : 0);
     glViewport(0, 0, w, h);
     renderer_.render(w, h);
     ui_.flush(w, h);
@@ -434,17 +425,19 @@ void Window::present() {
         stats_.present = micros(t0, Clock::now());
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, targetWidth_, targetHeight_);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(presentProgram_);
-    glUniform1i(glGetUniformLocation(presentProgram_, "uFrame"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frameTexture_);
-    glBindVertexArray(renderer_.emptyVertexArray());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, targetWidth_, targetHeight_);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(presentProgram_);
+        glUniform1i(glGetUniformLocation(presentProgram_, "uFrame"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, frameTexture_);
+        glBindVertexArray(renderer_.emptyVertexArray());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
     SDL_GL_SwapWindow(window_);
     fresh_ = false;
     stats_.present = micros(t0, Clock::now());
@@ -459,12 +452,22 @@ bool Window::pumpFrame(Scene& scene, float dt) {
     return true;
 }
 
-bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     if (!window_ || !drawn_) return false;
     width = targetWidth_;
     height = targetHeight_;
+    if (samples_ == 0 && !fresh_) {
+        // The picture went to the screen, and a swap leaves the back buffer
+        // undefined: draw the same picture there again (the scene and the
+        // widgets are still as they were prepared for it).
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        renderer_.render(width, height);
+        ui_.flush(width, height);
+    }
     std::vector<std::uint8_t> raw(std::size_t(width) * std::size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ > 0 ? frameFbo_ : 0);
+    if (samples_ == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -476,7 +479,7 @@ bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
     return true;
 }
 
-bool Window::screenshot(const std::string& file, std::string& error) const {
+bool Window::screenshot(const std::string& file, std::string& error) {
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     if (!readPixels(rgba, w, h)) {

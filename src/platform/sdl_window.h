@@ -5,10 +5,12 @@
 //   pollEvents(scene)   SDL events -> this frame's input; F3 toggles the debug
 //                       overlay, F11 fullscreen; buttons are pressed here
 //   scene.setInput(input()); scene.frame(dt)
-//   draw(scene)         3D view, widgets, overlay, into an offscreen target
-//                       (multisampled on a hardware GL); no GL work at all
-//                       when the picture would be the same as the last one
-//   present()           copies a new picture onto the window and swaps
+//   draw(scene)         3D view, widgets, overlay, into the window's back
+//                       buffer (or, multisampled on a hardware GL, into an
+//                       offscreen target); no GL work at all when the
+//                       picture would be the same as the last one
+//   present()           swaps a new picture onto the window (multisampled:
+//                       copies the resolved target there first)
 //
 // pumpFrame() does all four; tests and scripted runs call the steps
 // themselves to push SDL events or scripted input in between. screenshot()
@@ -93,9 +95,9 @@ public:
     bool pumpFrame(Scene& scene, float dt);
 
     // The last drawn frame as RGBA rows, top row first.
-    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
     // Writes the last drawn frame as a PNG.
-    bool screenshot(const std::string& file, std::string& error) const;
+    bool screenshot(const std::string& file, std::string& error);
 
     void setOverlayVisible(bool visible) { overlay_ = visible; }
     bool overlayVisible() const { return overlay_; }
@@ -129,11 +131,11 @@ private:
     int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     int samples_ = 0, requestedSamples_ = 0;
     bool software_ = false;
-    unsigned frameFbo_ = 0, frameTexture_ = 0, frameDepth_ = 0;
+    unsigned frameFbo_ = 0, frameTexture_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned presentProgram_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
-    bool drawn_ = false;  // the frame texture holds the picture of drawnSignature_
+    bool drawn_ = false;  // the picture of drawnSignature_ has been drawn
     bool fresh_ = false;  // ... and the window does not show it yet
     std::uint64_t drawnSignature_ = 0;
 

@@ -44,7 +44,7 @@ struct Picture {
     }
 };
 
-Picture grab(const Window& window) {
+Picture grab(Window& window) {
     Picture pic;
     EXPECT_TRUE(window.readPixels(pic.rgba, pic.width, pic.height));
     return pic;
