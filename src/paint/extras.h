@@ -1,5 +1,5 @@
 #pragma once
-// What the paint scenes show beyond the specified components: the floor
+// What the paint scenes show beyond the game's own rules: the floor
 // taking the colour of the cube that ate its paint, the moves counter, the
 // "all levels done" state, the win burst, the knock of a refused step and
 // the arrow keys.

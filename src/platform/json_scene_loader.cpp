@@ -790,21 +790,21 @@ private:
             if (k != "repeat" && k != "each" && k != "grid" && k != "//")
                 where.fail("repeat: unknown key '" + k + "' (it takes \"repeat\", \"each\" and \"grid\")");
         if (!entry.contains("each")) where.fail("repeat: needs \"each\", the entry to repeat");
-        json spec = value(entry["repeat"], env, false, path, where, depth + 1);
+        json repeatValue = value(entry["repeat"], env, false, path, where, depth + 1);
         std::vector<std::string> files;
         long long times = 0;
-        if (spec.is_number_integer()) {
-            times = spec.is_number_unsigned() && spec.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRepeat)
+        if (repeatValue.is_number_integer()) {
+            times = repeatValue.is_number_unsigned() && repeatValue.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxRepeat)
                         ? kMaxRepeat + 1
-                        : spec.get<long long>();
+                        : repeatValue.get<long long>();
             if (times < 0 || times > kMaxRepeat)
-                where.fail("repeat: a count from 0 to " + std::to_string(kMaxRepeat) + ", got " + spec.dump());
-        } else if (spec.is_string()) {
-            files = matching(spec.get<std::string>(), where);
+                where.fail("repeat: a count from 0 to " + std::to_string(kMaxRepeat) + ", got " + repeatValue.dump());
+        } else if (repeatValue.is_string()) {
+            files = matching(repeatValue.get<std::string>(), where);
             times = static_cast<long long>(files.size());
         } else {
             where.fail("repeat: expected a count or a file pattern such as \"levels/block/*.txt\", got " +
-                       describe(spec));
+                       describe(repeatValue));
         }
         std::vector<json> xs, ys;
         if (entry.contains("grid")) {

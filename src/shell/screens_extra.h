@@ -1,7 +1,7 @@
 #pragma once
 // Getting around the screens, and the player's settings. Components of our
-// own beside the specified screen flow; they show and hide panels, press
-// the specified buttons and never change what those do.
+// own beside the screen flow; they show and hide panels, press
+// its buttons and never change what those do.
 //
 //  PlayMenu      the rolling-block scene's menu extras: the settings panel
 //                (sound, music; stored), the Back button of the level
