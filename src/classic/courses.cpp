@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "runtime/file_text.h"
 
 namespace tumble::classic {
 
@@ -148,14 +149,13 @@ bool parseCourses(const std::string& text, const std::string& label, std::vector
 
 bool readCourses(const std::filesystem::path& file, const std::string& label, std::vector<Course>& out,
                  std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = label + ": cannot be read";
+    // A course file is a board file's kind of text: the same limit.
+    std::string text, why;
+    if (!readFileText(file, kBoardFileLimit, text, why)) {
+        error = label + ": " + why;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseCourses(text.str(), label, out, error);
+    return parseCourses(text, label, out, error);
 }
 
 }  // namespace tumble::classic

@@ -2,8 +2,14 @@
 // message, naming file and line, that each kind of bad line gives.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "classic/courses.h"
+#include "support/native_only.h"
 
 using namespace tumble::classic;
 
@@ -64,6 +70,38 @@ TEST(Courses, EachBadLineGivesOneMessageNamingFileAndLine) {
         EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
         EXPECT_TRUE(courses.empty());
     }
+}
+
+// The file itself is read whole only when it is a regular file of a
+// sensible size: a named pipe would otherwise hang the load for ever.
+NATIVE_TEST(Courses, OnlyARegularFileOfASensibleSizeIsRead, "makes a named pipe") {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tumble-courses-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    std::ofstream(dir / "huge.txt") << std::string((std::size_t{1} << 20) + 1, '#');
+    std::ofstream(dir / "good.txt") << "1 RRRR\n";
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"pipe.txt", "c.txt: is not a regular file (a named pipe)"},
+        {"huge.txt", "c.txt: is larger than 1 MiB"},
+        {"missing.txt", "c.txt: cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<Course> courses;
+        std::string error;
+        EXPECT_FALSE(readCourses(dir / c.file, "c.txt", courses, error));
+        EXPECT_EQ(error, c.message);
+    }
+    std::vector<Course> courses;
+    std::string error;
+    EXPECT_TRUE(readCourses(dir / "good.txt", "c.txt", courses, error)) << error;
+    EXPECT_EQ(courses.size(), 1u);
+    fs::remove_all(dir);
 }
 
 }  // namespace
