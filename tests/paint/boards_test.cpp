@@ -22,6 +22,7 @@
 #include "paint_solver.h"
 #include "support/native_only.h"
 #include "support/temp_path.h"
+#include "support/sanitized.h"
 
 using namespace tumble;
 
@@ -331,16 +332,7 @@ private:
     int out_ = -1;
 };
 
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
+using testsupport::sanitized;
 
 // A well-formed board too open to search to the end: solve and check stop at
 // the search's memory budget and say so in one line. Before the budget was

@@ -34,6 +34,7 @@
 #include "solver.h"
 #include "support/scene_world.h"
 #include "support/temp_path.h"
+#include "support/sanitized.h"
 
 using namespace tumble;
 
@@ -70,16 +71,7 @@ long residentKb() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
+using testsupport::sanitized;
 
 class Player {
 public:
