@@ -237,7 +237,7 @@ TEST(Locks, AGreyPressSaysWhatToFinishFirst) {
     ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelSelection/Locked"));
     EXPECT_EQ(text(r.dumps[0], "Canvas/LevelSelection/Locked"), "Finish level 2 first");
-    EXPECT_TRUE(shown(r.dumps[0], "Canvas/InGame"));  // as specified for a grey press
+    EXPECT_TRUE(shown(r.dumps[0], "Canvas/InGame"));  // a grey press leaves the game as it was
     EXPECT_FALSE(shown(r.dumps[1], "Canvas/LevelSelection/Locked"));
     // Panels draw in scene order: the selection comes after the in-game panel.
     TypeRegistry registry;

@@ -287,7 +287,7 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
             }
             // Flat: no scene holds more objects, and routines do not pile up.
             // (Objects kept across loads are left out: each load of the block
-            // scene keeps its AdManager, as that component is specified to.)
+            // scene keeps its AdManager, which lives across loads by design.)
             std::size_t objects = 0;
             for (GameObject* o : p.scene().allObjects()) objects += !o->keptAcrossLoads();
             // A few come and go with play (a demonstration cube's effects);
