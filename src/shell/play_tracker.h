@@ -115,6 +115,9 @@ private:
     int endingStars_ = 0;
     double endingSince_ = -1;
     float endingRestY_ = -1e9f;  // the stars line's own place, read on its first bounce
+    // What movesTxt was last given, and which widget: refresh() writes it only on a change.
+    int shownMoves_ = -1, shownPar_ = -1;
+    const Text* shownIn_ = nullptr;
 };
 
 }  // namespace tumble
