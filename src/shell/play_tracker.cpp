@@ -193,8 +193,17 @@ void PlayTracker::rollEnded() {
 
 void PlayTracker::fell() {
     if (level == 0) return;
-    // A fall or a breaking tile: the block stands on the start again, a new attempt.
-    if (!falling_) newAttempt();
+    // A fall or a breaking tile: the block stands on the start again, a new
+    // attempt at 0 moves. The history stays, and the roll that made the block
+    // fall goes on top of it (a breaking tile's is there already, its roll
+    // having ended first), so undo puts the block back where that roll began.
+    if (!falling_) {
+        if ((rolling_ || pending_) && !effect_) history_.push_back(before_);
+        if (effect_) history_.clear();
+        moves = 0;
+        rolling_ = pending_ = effect_ = false;
+        refresh();
+    }
     falling_ = true;
 }
 

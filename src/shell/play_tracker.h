@@ -16,9 +16,12 @@
 // Restart, entering a level or Next starts a new attempt at 0 moves. Undo
 // puts the block's pose and form back as they were before the last roll and
 // takes the move back; it cannot go back past a roll that set off a special
-// tile (drop-through, shrink, grow, slide) or the reveal, nor past the start
-// of the attempt, and it waits while a roll or a tile effect runs. Undo
-// never touches stored progress.
+// tile (drop-through, shrink, grow, slide) or the reveal, nor past Restart or
+// the entry into the level, and it waits while a roll, a tile effect or a
+// fall runs. A fall keeps the history: once the block stands on the start
+// again, undo takes back the roll that made it fall (the block stands where
+// that roll began, with the moves it had then), and the rolls before it.
+// Undo never touches stored progress.
 //
 // Keys: R presses Restart, U and Backspace press Undo, Enter presses Next
 // (or the ending screen's button), each only while that button is shown.

@@ -142,7 +142,7 @@ TEST(Moves, AWorseFinishKeepsTheBestAndTheButtonShowsIt) {
 }
 
 // Undo may not cross a tile effect, a fall or a restart.
-TEST(Undo, StopsAtATileEffectAFallAndARestart) {
+TEST(Undo, StopsAtATileEffectAndARestartAndTakesBackAFall) {
     const int n = 8;  // the shrink board
     board::Board b = loadBoard(n);
     solver::Solution sol = solver::solve(b);
@@ -166,9 +166,11 @@ TEST(Undo, StopsAtATileEffectAFallAndARestart) {
     t.play(b, *fall);
     t.wait(150);
     t.dump();  // 4: after the fall and the respawn
+    key(t, "U");
+    t.dump();  // 5: the falling roll taken back
     Played r = run(t, store);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 5u);
+    ASSERT_EQ(r.dumps.size(), 6u);
     EXPECT_TRUE(undoable(r.dumps[0]));
     EXPECT_EQ(moves(r.dumps[0]), static_cast<int>(shrink));
     EXPECT_EQ(moves(r.dumps[1]), static_cast<int>(shrink) + 1);
@@ -179,8 +181,14 @@ TEST(Undo, StopsAtATileEffectAFallAndARestart) {
     EXPECT_EQ(moves(r.dumps[3]), 0);
     EXPECT_FALSE(undoable(r.dumps[3]));
     EXPECT_EQ(moves(r.dumps[4]), 0);
-    EXPECT_FALSE(undoable(r.dumps[4]));
+    EXPECT_TRUE(undoable(r.dumps[4]));
     expectOnStart(r.dumps[4], n, "after the fall");
+    solver::State beforeFall = solver::startState(b);
+    for (std::size_t i = 0; i + 1 < fall->size(); ++i) beforeFall = solver::step(b, beforeFall, (*fall)[i]).next;
+    const Vec3 at = centreOf(b, beforeFall);
+    expectNear(object(r.dumps[5], "Block").at("position"), at.x, at.y, at.z, "undone", 0.01f);
+    EXPECT_EQ(moves(r.dumps[5]), static_cast<int>(fall->size()) - 1);
+    EXPECT_EQ(undoable(r.dumps[5]), fall->size() > 1);
 }
 
 // R, Escape and Enter press the buttons of the screen shown.
