@@ -5,27 +5,56 @@
 #include "runtime/game_object.h"
 #include "runtime/input.h"
 #include "runtime/scene.h"
+#include "runtime/visual.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace tumble {
 
+namespace {
+
+constexpr float kLeanReach = 0.08f;  // world units at the lean's deepest
+constexpr float kLeanTime = 0.12f;   // seconds out and back, as the other games' knocks
+
+Vec3 worldDirection(RollDirection d) {
+    switch (d) {
+        case RollDirection::Up: return {0, 0, 1};
+        case RollDirection::Down: return {0, 0, -1};
+        case RollDirection::Right: return {1, 0, 0};
+        case RollDirection::Left: return {-1, 0, 0};
+    }
+    return {};
+}
+
+}  // namespace
+
 const TypeInfo& PressKeeper::typeInfo() {
-    static const TypeInfo info = TypeInfo::describe<PressKeeper>("PressKeeper");
+    static const TypeInfo info = TypeInfo::describe<PressKeeper>("PressKeeper").field("bump", &PressKeeper::bump);
     return info;
 }
 
 void PressKeeper::awake() {
     player_ = gameObject().getComponent<Player>();
+    look_ = gameObject().getComponent<Visual>();
+    if (look_) lookCenter_ = look_->center;
     EventBus& events = scene().events();
     events.listen<EffectStarted>(*this, [this](const EffectStarted& e) {
         // The reveal leaves the block where it is, under the player's control.
-        if (e.effect != TileEffect::Reveal) kept_.reset();
+        if (e.effect == TileEffect::Reveal || !kept_) return;
+        knock(*kept_);
+        kept_.reset();
     });
     // A roll that starts has taken whatever was pressed in its step: the
     // block's own poll may have run before this keeper's in that step, which
     // then saw the block busy with the very press.
     events.listen<RollStarted>(*this, [this](const RollStarted&) { kept_.reset(); });
     events.listen<BlockFell>(*this, [this](const BlockFell&) { kept_.reset(); });
-    events.listen<BlockPlaced>(*this, [this](const BlockPlaced&) { kept_.reset(); });
+    events.listen<BlockPlaced>(*this, [this](const BlockPlaced&) {
+        kept_.reset();
+        // A lean cut off by switching the block off must not stay in its look.
+        endLean();
+    });
 }
 
 void PressKeeper::fixedUpdate() {
@@ -37,13 +66,40 @@ void PressKeeper::fixedUpdate() {
         kept_.reset();
         return;
     }
-    // Falling or sinking: the block is gone from the player's hands.
-    if (player_->isDying() || Win::winning(scene())) return;
     bool swipe = false;
-    if (std::optional<RollDirection> press = pressed(swipe)) {
-        kept_ = press;
-        keptSwipe_ = swipe;
+    const std::optional<RollDirection> press = pressed(swipe);
+    if (!press) return;
+    // Falling or sinking: the block is gone from the player's hands.
+    if (player_->isDying() || Win::winning(scene())) return knock(*press);
+    kept_ = press;
+    keptSwipe_ = swipe;
+}
+
+void PressKeeper::knock(RollDirection toward) {
+    scene().playSound(bump);
+    endLean();
+    if (look_) startRoutine(Lean(worldDirection(toward), ++leans_));
+}
+
+Routine PressKeeper::Lean(Vec3 toward, int id) {
+    for (float t = 0; id == leans_ && look_; t += deltaTime()) {
+        const float along = t < kLeanTime ? kLeanReach * std::sin(std::numbers::pi_v<float> * t / kLeanTime) : 0;
+        // The look's centre is in the block's own units, before its scale: a
+        // world offset is turned back and divided by the scale on each axis
+        // (an axis the sink has shrunk to nothing stays put).
+        const GameObject& block = gameObject();
+        const Vec3 local = block.rotation().inverse() * (toward * along);
+        const Vec3 s = block.localScale();
+        auto per = [](float v, float by) { return std::fabs(by) > 0.05f ? v / by : 0.0f; };
+        look_->center = lookCenter_ + Vec3{per(local.x, s.x), per(local.y, s.y), per(local.z, s.z)};
+        if (t >= kLeanTime) break;
+        co_await nextFrame();
     }
+}
+
+void PressKeeper::endLean() {
+    ++leans_;
+    if (look_) look_->center = lookCenter_;
 }
 
 std::optional<RollDirection> PressKeeper::pressed(bool& swipe) const {

@@ -1,5 +1,8 @@
 #include "shell/play_tracker.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "rolling/block_events.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
@@ -19,6 +22,8 @@ namespace {
 constexpr double kCaptionSeconds = 4;
 constexpr double kLockSeconds = 2;
 constexpr Color kUsedHint{0.62f, 0.58f, 0.60f, 1};
+constexpr float kShakeReach = 14;     // canvas units at its widest
+constexpr float kShakeTime = 0.24f;   // two swings, out and back
 
 GameObject* childNamed(GameObject* parent, std::string_view name) {
     if (!parent) return nullptr;
@@ -68,6 +73,7 @@ const TypeInfo& PlayTracker::typeInfo() {
                                      .field("endingStarsTxt", &PlayTracker::endingStarsTxt)
                                      .field("endingButton", &PlayTracker::endingButton).needs<Button>()
                                      .field("lockTxt", &PlayTracker::lockTxt)
+                                     .field("bump", &PlayTracker::bump)
                                      .field("moves", &PlayTracker::moves)
                                      .field("level", &PlayTracker::level)
                                      .field("par", &PlayTracker::par)
@@ -83,6 +89,9 @@ void PlayTracker::awake() {
     events.listen<LevelLocked>(*this, [this](const LevelLocked& e) { locked(e); });
     events.listen<HintsShown>(*this, [this](const HintsShown& e) {
         if (e.button && e.button == hintButton) hintUsed_ = true;
+    });
+    events.listen<ButtonRefused>(*this, [this](const ButtonRefused& e) {
+        if (e.button && e.button == undoButton) knock(undoButton);
     });
     events.listen<RollStarted>(*this, [this](const RollStarted& e) { later([this, e] { rollStarted(e); }); });
     events.listen<RollEnded>(*this, [this](const RollEnded&) { later([this] { rollEnded(); }); });
@@ -101,7 +110,10 @@ void PlayTracker::update() {
     takeIn();
     const FrameInput& in = input();
     if (in.keyDown(Key::R) && shown(restartButton)) press(scene(), restartButton);
-    if ((in.keyDown(Key::U) || in.keyDown(Key::Backspace)) && shown(undoButton)) press(scene(), undoButton);
+    if ((in.keyDown(Key::U) || in.keyDown(Key::Backspace)) && shown(undoButton)) {
+        if (canUndo()) press(scene(), undoButton);
+        else knock(undoButton);
+    }
     if (in.keyDown(Key::Enter)) {
         if (shown(endingPanel)) press(scene(), endingButton);
         else if (shown(nextButton)) press(scene(), nextButton);
@@ -130,12 +142,52 @@ void PlayTracker::selectionShown(const SelectionShown& e) {
     level = 0;
     levelCount_ = e.levels;
     show(endingPanel, false);
+    levelButtons_ = e.buttons;
     decorateButtons(e.buttons);
 }
 
 void PlayTracker::locked(const LevelLocked& e) {
     if (lockTxt) lockTxt->text = "Finish level " + std::to_string(e.level - 1) + " first";
     lockUntil_ = time() + kLockSeconds;
+    GameObject* button = nullptr;
+    for (const LevelButtonState& b : levelButtons_)
+        if (b.level == e.level) button = b.button;
+    knock(button);
+}
+
+void PlayTracker::knock(GameObject* button) {
+    scene().playSound(bump);
+    endShake();
+    if (!button) return;
+    // A grid places its cells whatever their own rects say: then what the
+    // button shows (its label, stars, padlock) shakes instead.
+    bool inGrid = false;
+    if (GameObject* parent = button->parent())
+        if (auto* grid = parent->getComponent<GridLayout>())
+            for (GameObject* cell : grid->cells) inGrid = inGrid || cell == button;
+    std::vector<GameObject*> moved;
+    if (inGrid)
+        moved.assign(button->children().begin(), button->children().end());
+    else
+        moved.push_back(button);
+    for (GameObject* o : moved)
+        if (auto* rect = o->getComponent<ScreenRect>()) shaking_.push_back({rect, rect->offset.x});
+    if (!shaking_.empty()) startRoutine(Shake(++shakes_));
+}
+
+Routine PlayTracker::Shake(int id) {
+    for (float t = 0; id == shakes_ && t < kShakeTime; t += deltaTime()) {
+        const float swing = kShakeReach * std::sin(2 * std::numbers::pi_v<float> * t / kShakeTime);
+        for (auto& [rect, from] : shaking_) rect->offset.x = from + swing;
+        co_await nextFrame();
+    }
+    if (id == shakes_) endShake();
+}
+
+void PlayTracker::endShake() {
+    ++shakes_;
+    for (auto& [rect, from] : shaking_) rect->offset.x = from;
+    shaking_.clear();
 }
 
 void PlayTracker::Undo() {

@@ -25,16 +25,25 @@
 //
 // Keys: R presses Restart, U and Backspace press Undo, Enter presses Next
 // (or the ending screen's button), each only while that button is shown.
+//
+// A locked control knocks, as a refused move does in every game: a press of
+// a locked level's button, or U, Backspace or a tap on Undo while it is
+// shown greyed,
+// plays `bump` and shakes the button a little sideways (what it shows, when
+// a grid places the button itself).
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "rolling/block_events.h"
+#include "runtime/audio.h"
 #include "runtime/component.h"
 
 namespace tumble {
 
 class GameObject;
+class ScreenRect;
 class Text;
 
 class PlayTracker : public Component {
@@ -56,6 +65,7 @@ public:
     Text* endingStarsTxt = nullptr;
     GameObject* endingButton = nullptr;
     Text* lockTxt = nullptr;  // selection: "Finish level N first"
+    AudioClip bump{"bump"};   // the knock of a locked control
 
     // Working state, in the dump.
     int moves = 0;  // in this attempt
@@ -101,6 +111,10 @@ private:
     void decorateButtons(const std::vector<LevelButtonState>& buttons);
     void refresh();
     bool atRest() const;
+    // The knock of a locked control: the clip, and the button shakes.
+    void knock(GameObject* button);
+    Routine Shake(int id);
+    void endShake();
 
     std::vector<std::function<void()>> heard_;  // the block's events, waiting for update()
     bool rolling_ = false;   // a roll has started and not yet completed
@@ -116,6 +130,10 @@ private:
     std::vector<Entry> history_;
     double captionUntil_ = -1;
     double lockUntil_ = -1;
+    std::vector<LevelButtonState> levelButtons_;  // as the selection last showed them
+    // The rects a shake has out of place, and where each belongs.
+    std::vector<std::pair<ScreenRect*, float>> shaking_;
+    int shakes_ = 0;  // a newer shake ends the one before
 };
 
 }  // namespace tumble

@@ -5,6 +5,7 @@
 
 #include "replay.h"
 
+#include <cmath>
 #include <optional>
 
 using namespace replay;
@@ -98,20 +99,21 @@ TEST(KeptPress, OnePressMadeWhileASlideHoldsTheBlockIsPlayedWhenItLetsGo) {
         const char* name;
         void (*impatient)(Script&, long long from, solver::Move next);
         bool played;
+        int knocks;  // refused presses: the bump clip
     };
     const Case cases[] = {
         {"a key during the slide",
          [](Script& s, long long from, solver::Move m) { key(s, from + 30, m); },
-         true},
+         true, 0},
         {"a swipe during the slide",
          [](Script& s, long long from, solver::Move m) { swipe(s, from + 30, m); },
-         true},
+         true, 0},
         {"two keys: the last one counts",
          [](Script& s, long long from, solver::Move m) { key(s, from + 20, otherThan(m)), key(s, from + 40, m); },
-         true},
+         true, 0},
         {"a key during the roll onto the slide is dropped",
          [](Script& s, long long from, solver::Move m) { key(s, from + 4, m); },
-         false},
+         false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,10 +128,17 @@ TEST(KeptPress, OnePressMadeWhileASlideHoldsTheBlockIsPlayedWhenItLetsGo) {
         ASSERT_EQ(r.code, 0) << r.err;
         ASSERT_EQ(r.dumps.size(), 1u);
         expectBlockAt(r.dumps[0], c.played ? afterNext : afterSlide, "at rest after the slide");
+        EXPECT_EQ(r.count("sound", "bump"), c.knocks);
     }
 }
 
-TEST(KeptPress, APressWhileTheBlockFallsIsNotKeptForTheRespawn) {
+// The block's look, leaned away from where the block is, or not.
+float leanOf(const json& dump) {
+    const json c = component(object(dump, "Block"), "Visual").at("center");
+    return std::fabs(c[0].get<float>()) + std::fabs(c[1].get<float>()) + std::fabs(c[2].get<float>());
+}
+
+TEST(KeptPress, APressWhileTheBlockFallsIsNotKeptItKnocks) {
     const board::Board b = loadBoard(1);
     const auto fall = solver::shortestTo(b, solver::Outcome::Fall);
     ASSERT_TRUE(fall);
@@ -137,14 +146,36 @@ TEST(KeptPress, APressWhileTheBlockFallsIsNotKeptForTheRespawn) {
     enterLevel(s, 1);
     s.play(b, std::vector<solver::Move>(fall->begin(), fall->end() - 1));
     s.press(fall->back(), 40);
-    s.press(solver::Move::Up, 120);  // after the fall, before the respawn (2 s)
-    s.wait(30);
+    s.press(solver::Move::Up, 4);  // after the fall, before the respawn (2 s)
+    s.dump();
+    s.wait(120);
     s.dump();
     Played r = run(s, storeFor(1));
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 1u);
+    ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_EQ(r.count("sound", "fail"), 1);
-    expectOnStart(r.dumps[0], 1, "after the respawn");
+    EXPECT_EQ(r.count("sound", "bump"), 1);
+    EXPECT_GT(leanOf(r.dumps[0]), 0.01f) << "the knock leans the block";
+    EXPECT_EQ(leanOf(r.dumps[1]), 0.0f);
+    expectOnStart(r.dumps[1], 1, "after the respawn");
+}
+
+TEST(Knock, APressWhileTheBlockSinksKnocksAndPlayedRollsDoNot) {
+    const board::Board b = loadBoard(1);
+    const solver::Solution sol = solver::solve(b);
+    Script s;
+    enterLevel(s, 1);
+    s.play(sol.moves, sol.effects);  // the last press waits 14 frames: the sink is under way
+    s.press(solver::Move::Left, 4);
+    s.dump();
+    s.wait(60);
+    s.dump();
+    Played r = run(s, storeFor(1));
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_TRUE(shown(r.dumps[1], "Canvas/LevelComplete"));
+    EXPECT_EQ(r.count("sound", "bump"), 1) << "only the press into the sink";
+    EXPECT_GT(leanOf(r.dumps[0]), 0.01f);
 }
 
 }  // namespace
