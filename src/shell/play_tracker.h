@@ -56,16 +56,16 @@ public:
     GameObject* undoButton = nullptr;  // in-game; not interactable while nothing can be undone
     GameObject* restartButton = nullptr;
     GameObject* hintButton = nullptr;  // looks used once the hints it shows are out
-    Text* caption = nullptr;           // in-game: the first-time `# teaches:` line
     Text* resultTxt = nullptr;         // complete panel: moves against par
     Text* starsTxt = nullptr;          // complete panel: the stars of this finish
     GameObject* nextButton = nullptr;        // complete panel: CanvasScript's Next
     GameObject* endingNextButton = nullptr;  // complete panel, after the last level: to the ending
     GameObject* endingPanel = nullptr;
-    Text* endingStarsTxt = nullptr;
+    Text* endingDoneTxt = nullptr;   // ending: the levels done
+    Text* endingStarsTxt = nullptr;  // ending: the stars, counted up as the panel opens
+    Text* endingMoreTxt = nullptr;   // ending: the stars still to find, or that none are
     GameObject* endingButton = nullptr;
-    Text* lockTxt = nullptr;  // selection: "Finish level N first"
-    AudioClip bump{"bump"};   // the knock of a locked control
+    AudioClip bump{"bump"};  // the knock of a locked control
 
     // Working state, in the dump.
     int moves = 0;  // in this attempt
@@ -110,6 +110,7 @@ private:
     void newAttempt();
     void decorateButtons(const std::vector<LevelButtonState>& buttons);
     void refresh();
+    void animateEnding();
     bool atRest() const;
     // The knock of a locked control: the clip, and the button shakes.
     void knock(GameObject* button);
@@ -128,11 +129,13 @@ private:
     int levelCount_ = 0;
     Entry before_;
     std::vector<Entry> history_;
+    // The ending's stars count up from 0 to endingStars_ from endingSince_ on.
+    int endingStars_ = 0;
+    double endingSince_ = -1;
+    float endingRestY_ = -1e9f;  // the stars line's own place, read on its first bounce
     // What movesTxt was last given, and which widget: refresh() writes it only on a change.
     int shownMoves_ = -1, shownPar_ = -1;
     const Text* shownIn_ = nullptr;
-    double captionUntil_ = -1;
-    double lockUntil_ = -1;
     std::vector<LevelButtonState> levelButtons_;  // as the selection last showed them
     // The rects a shake has out of place, and where each belongs.
     std::vector<std::pair<ScreenRect*, float>> shaking_;
