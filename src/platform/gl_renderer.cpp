@@ -667,50 +667,75 @@ bool GlRenderer::shapeBox(const Instance& in, int width, int height, PixelBox& b
     return true;
 }
 
-// The moving map darkens only points whose place across the light falls in
-// its square (outside it, the map's cleared border is read): the part of the
-// shapes' world box inside that square's four planes. Its corners are where
-// three of the ten planes (the box's six, the square's four) meet inside the
-// rest, and the window box of those corners holds every pixel it can shade.
-bool GlRenderer::movingShadowBox(const float* movingLight, int width, int height, PixelBox& box) const {
+// A moving shape's shadow falls away from the light, across the light no
+// farther than the shape reaches (and the map's filtering, a few texels):
+// the part of the shapes' world box inside the four planes around the
+// casters across the light and behind the plane of their nearest point. Its
+// corners are where three of the eleven planes (the box's six and those
+// five) meet inside the rest, and the window box of those corners holds
+// every pixel that the moving map can shade.
+bool GlRenderer::movingShadowBox(const float* movingLight, const Instance* casters, std::size_t count, int width,
+                                 int height, PixelBox& box) const {
+    box = {};
+    if (count == 0) return true;
+    glm::vec3 axis[3];
+    float offset[3], lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (int r = 0; r < 3; ++r) {
+        axis[r] = {movingLight[r], movingLight[4 + r], movingLight[8 + r]};
+        offset[r] = movingLight[12 + r];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::mat4 model = glm::make_mat4(casters[i].model);
+        for (int c = 0; c < 8; ++c) {
+            glm::vec3 p(model * glm::vec4(c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f, 1.0f));
+            for (int r = 0; r < 3; ++r) {
+                float v = glm::dot(axis[r], p) + offset[r];
+                lo[r] = std::min(lo[r], v);
+                hi[r] = std::max(hi[r], v);
+            }
+        }
+    }
+    // Map units (-1 to 1 across): four moving texels across, a little in depth.
+    const float across = 8.0f / float(kMovingShadowSize), deep = 0.02f;
     struct Plane {
         glm::vec3 n;
         float c;  // n . p = c
     };
-    Plane planes[10];
-    int count = 0;
+    Plane planes[11];
+    int n = 0;
     for (int k = 0; k < 3; ++k) {
-        glm::vec3 n(0);
-        n[k] = 1;
-        planes[count++] = {n, (&shapesBounds_.lo.x)[k]};
-        planes[count++] = {n, (&shapesBounds_.hi.x)[k]};
+        glm::vec3 e(0);
+        e[k] = 1;
+        planes[n++] = {e, (&shapesBounds_.lo.x)[k]};
+        planes[n++] = {e, (&shapesBounds_.hi.x)[k]};
     }
-    glm::vec3 across[2];
-    float offset[2];
     for (int r = 0; r < 2; ++r) {
-        across[r] = {movingLight[r], movingLight[4 + r], movingLight[8 + r]};
-        offset[r] = movingLight[12 + r];
-        planes[count++] = {across[r], 1 - offset[r]};
-        planes[count++] = {across[r], -1 - offset[r]};
+        planes[n++] = {axis[r], lo[r] - across - offset[r]};
+        planes[n++] = {axis[r], hi[r] + across - offset[r]};
     }
+    planes[n++] = {axis[2], lo[2] - deep - offset[2]};
     const float room = 1e-3f * std::max(1.0f, glm::length(toGlm(shapesBounds_.hi) - toGlm(shapesBounds_.lo)));
-    glm::vec2 lo(1e30f), hi(-1e30f);
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            for (int k = j + 1; k < count; ++k) {
+    auto inside = [&](glm::vec3 p) {
+        for (int q = 0; q < 3; ++q)
+            if (p[q] < (&shapesBounds_.lo.x)[q] - room || p[q] > (&shapesBounds_.hi.x)[q] + room) return false;
+        for (int r = 0; r < 2; ++r) {
+            float v = glm::dot(axis[r], p) + offset[r];
+            if (v < lo[r] - across - 1e-4f || v > hi[r] + across + 1e-4f) return false;
+        }
+        return glm::dot(axis[2], p) + offset[2] >= lo[2] - deep - 1e-4f;
+    };
+    glm::vec2 from(1e30f), to(-1e30f);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k) {
                 const Plane &a = planes[i], &b = planes[j], &c = planes[k];
                 glm::vec3 bc = glm::cross(b.n, c.n), ca = glm::cross(c.n, a.n), ab = glm::cross(a.n, b.n);
                 float det = glm::dot(a.n, bc);
                 if (std::fabs(det) < 1e-9f) continue;
                 glm::vec3 p = (a.c * bc + b.c * ca + c.c * ab) / det;
-                bool inside = true;
-                for (int q = 0; q < 3 && inside; ++q)
-                    inside = p[q] >= (&shapesBounds_.lo.x)[q] - room && p[q] <= (&shapesBounds_.hi.x)[q] + room;
-                for (int r = 0; r < 2 && inside; ++r)
-                    inside = std::fabs(glm::dot(across[r], p) + offset[r]) <= 1 + 1e-3f;
-                if (inside && !addPixel(viewProjection_, p, width, height, lo, hi)) return false;
+                if (inside(p) && !addPixel(viewProjection_, p, width, height, from, to)) return false;
             }
-    box = pixelsAround(lo, hi);
+    box = pixelsAround(from, to);
     return true;
 }
 
@@ -735,11 +760,12 @@ bool GlRenderer::changedSince(int width, int height, PixelBox& box) const {
         shapesBounds_ = {};
         for (const Instance& in : now) shapesBounds_.add(worldBox(in));
         for (const Instance& in : drawnMoving_) shapesBounds_.add(worldBox(in));
-        for (const float* light : {static_cast<const float*>(drawnMovingLight_), static_cast<const float*>(movingLight_)}) {
-            PixelBox shadow;
-            if (!movingShadowBox(light, width, height, shadow)) return false;
-            box.add(shadow);
-        }
+        PixelBox was, is;
+        if (!movingShadowBox(drawnMovingLight_, drawnMoving_.data(), castersEnd - from, width, height, was) ||
+            !movingShadowBox(movingLight_, now.data() + from, castersEnd - from, width, height, is))
+            return false;
+        box.add(was);
+        box.add(is);
     }
     box = box.within(width, height);
     return true;

@@ -126,11 +126,12 @@ private:
     void setSurfaceTable(unsigned program, const SceneUniforms& at);
     // Goes on from `h`, the hash of the first `from` instances, over the rest of the frame.
     std::uint64_t hashFrame(std::uint64_t h, std::size_t from) const;
-    // The window pixels that a shape, or a shadow in the moving map of
-    // `movingLight`, may cover in this frame's view; false if some of it is
-    // behind the eye.
+    // The window pixels that a shape, or the shadow of moving `casters` in the
+    // moving map of `movingLight`, may cover in this frame's view; false if
+    // some of it is behind the eye.
     bool shapeBox(const Instance& in, int width, int height, PixelBox& box) const;
-    bool movingShadowBox(const float* movingLight, int width, int height, PixelBox& box) const;
+    bool movingShadowBox(const float* movingLight, const Instance* casters, std::size_t count, int width, int height,
+                         PixelBox& box) const;
     // The hash of what the picture depends on besides the moving shapes.
     std::uint64_t hashSetting() const;
 
