@@ -145,13 +145,12 @@ void PaintPlay::start() {
 
 void PaintPlay::update() {
     const FrameInput& in = input();
-    if (in.keyDown(Key::U) || in.keyDown(Key::Backspace)) {
-        if (shown(undoButton)) scene().press(*undoButton);
-        else Undo();
-    }
+    if (in.keyDown(Key::U) || in.keyDown(Key::Backspace)) Undo();
+    // R restarts while the board is played, and retries it from the win
+    // screen; not in the 2.5 s between.
     if (in.keyDown(Key::R)) {
-        if (shown(restartButton)) scene().press(*restartButton);
-        else Restart();
+        if (shown(winPanel)) Retry();
+        else if (!won) Restart();
     }
     if (in.keyDown(Key::Enter)) {
         if (shown(nextButton)) scene().press(*nextButton);

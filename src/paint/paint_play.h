@@ -7,7 +7,9 @@
 //                  its rule sentence and its par, which the expander reads.
 //  PaintPlay       in a level: Undo, Restart, Retry and the way to the level
 //                  list; the board's rule; moves against par; the best finish
-//                  and its stars, stored; keys R, U and Backspace, Enter.
+//                  and its stars, stored. Keys: U and Backspace undo, R
+//                  restarts (retries, on the win screen), Enter presses Next
+//                  (or the ending's Replay).
 //  PaintLevels     on the menu: the level list, every board with its best and
 //                  stars, the next one marked and the locked ones locked.
 //  PaintEnding     after the last level: the totals, a line of thanks, and

@@ -190,22 +190,30 @@ TEST(RestartAndRetry, TheBoardFromItsStartAndTheBestKept) {
     s.key(Move::D);
     s.key(Move::D);
     s.dump();
-    s.now("key-down R");
-    s.wait(3);
+    auto pressR = [&s] {
+        s.now("key-down R");
+        s.at(s.frame + 1, "key-up R");
+        s.wait(3);
+    };
+    pressR();
     s.dump();
     s.keys({Move::D, Move::D});
     s.click("Canvas/Hud/Restart");
     s.dump();
     s.keys({Move::D, Move::D, Move::D, Move::D});  // par
-    s.wait(paintreplay::kWinFrames);
+    s.wait(60);
+    pressR();  // in the win sequence: nothing
+    s.wait(paintreplay::kWinFrames - 63);
     s.dump();
     s.click("Canvas/GameWin/Retry");
     s.keys({Move::D, Move::A, Move::D, Move::D, Move::D, Move::D});  // par + 2
     s.wait(paintreplay::kWinFrames);
     s.dump();
+    pressR();  // on the win screen: Retry
+    s.dump();
     Played r = paintreplay::run(s, store, "Level1");
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 6u);
+    ASSERT_EQ(r.dumps.size(), 7u);
     const json start = paintreplay::object(r.dumps.front(), "Board/Cubes/Cube1").at("position");
     r.dumps.erase(r.dumps.begin());
     EXPECT_EQ(paintreplay::text(r.dumps[0], "Canvas/Hud/Moves"), "MOVES 2");
@@ -216,7 +224,9 @@ TEST(RestartAndRetry, TheBoardFromItsStartAndTheBestKept) {
         EXPECT_EQ(fields(r.dumps[i], "Game", "LevelManager").at("TotalCube"), 4);
         EXPECT_EQ(paintreplay::object(r.dumps[i], "Board/Cubes/Cube1").at("position"), start);
     }
-    EXPECT_EQ(r.count("scene", "Level1"), 4) << "the run's start, R, Restart and Retry";
+    EXPECT_EQ(r.count("scene", "Level1"), 5) << "the run's start, R, Restart, Retry and R on the win screen";
+    EXPECT_FALSE(paintreplay::shown(r.dumps[5], "Canvas/GameWin"));
+    EXPECT_EQ(paintreplay::text(r.dumps[5], "Canvas/Hud/Par"), "par 4 \u00b7 best 4");
 
     const json& won = r.dumps[3];
     EXPECT_EQ(paintreplay::text(won, "Canvas/GameWin/Result"), "4 moves \u00b7 par 4");
