@@ -152,6 +152,8 @@ void PaintPlay::update() {
         if (shown(winPanel)) Retry();
         else if (!won) Restart();
     }
+    // Escape goes back one screen, to the menu, as its button does.
+    if (in.keyDown(Key::Escape)) scene().requestLoad("Menu");
     if (in.keyDown(Key::Enter)) {
         if (shown(nextButton)) scene().press(*nextButton);
         else if (shown(replayButton)) scene().press(*replayButton);

@@ -9,7 +9,7 @@
 //                  list; the board's rule; moves against par; the best finish
 //                  and its stars, stored. Keys: U and Backspace undo, R
 //                  restarts (retries, on the win screen), Enter presses Next
-//                  (or the ending's Replay).
+//                  (or the ending's Replay), Escape goes back to the menu.
 //  PaintLevels     on the menu: the level list, every board with its best and
 //                  stars, the next one marked and the locked ones locked.
 //  PaintEnding     after the last level: the totals, a line of thanks, and
