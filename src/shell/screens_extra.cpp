@@ -5,6 +5,8 @@
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
+#include "shell/block_words.h"
+#include "shell/control_hint.h"
 #include "shell/level_par.h"
 #include "shell/panels.h"
 #include "shell/play_keys.h"
@@ -183,6 +185,8 @@ void BackToGames::Back() { scene().requestGame(play::kHubGame); }
 void registerShellTypes(TypeRegistry& registry) {
     registry.add(LevelPar::typeInfo());
     registry.add(PlayTracker::typeInfo());
+    registry.add(BlockWords::typeInfo());
+    registry.add(ControlHint::typeInfo());
     registry.add(PlayMenu::typeInfo());
     registry.add(QuitConfirm::typeInfo());
     registry.add(PauseOverlay::typeInfo());
