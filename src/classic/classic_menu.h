@@ -62,9 +62,11 @@ public:
     Text* endTitleTxt = nullptr;             // the end panel's message
     Text* endTotalsTxt = nullptr;
     std::string firstScreen = "hub";  // the game that lists every game
+    // The course buttons' colours: done, the next to play (the games' main
+    // button colour) and the others (their quiet grey).
     Color doneColor{0.16f, 0.46f, 0.40f, 1};
-    Color nextColor{0.86f, 0.52f, 0.10f, 1};
-    Color openColor{0.46f, 0.50f, 0.58f, 1};
+    Color nextColor{0.18f, 0.36f, 0.72f, 1};
+    Color openColor{0.40f, 0.42f, 0.50f, 1};
 
     void awake() override;
     void start() override;

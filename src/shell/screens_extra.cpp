@@ -7,6 +7,7 @@
 #include "runtime/widgets.h"
 #include "shell/block_words.h"
 #include "shell/control_hint.h"
+#include "shell/game_progress.h"
 #include "shell/level_par.h"
 #include "shell/panels.h"
 #include "shell/play_keys.h"
@@ -187,6 +188,7 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(PlayTracker::typeInfo());
     registry.add(BlockWords::typeInfo());
     registry.add(ControlHint::typeInfo());
+    registry.add(GameProgress::typeInfo());
     registry.add(PlayMenu::typeInfo());
     registry.add(QuitConfirm::typeInfo());
     registry.add(PauseOverlay::typeInfo());

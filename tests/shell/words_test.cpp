@@ -1,14 +1,20 @@
 // What the games say to the player beside their own labels: the words of a
-// locked level's button, and the control hints, which follow the device the
-// player last used (or the stored setting) on the first levels of each game.
+// locked level's button, the control hints, which follow the device the
+// player last used (or the stored setting) on the first levels of each game,
+// and each game's progress on the first screen.
 
 #include "boards/replay.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/sqlite_store.h"
+#include "board_check.h"
+#include "runtime/memory_store.h"
 #include "shell/block_words.h"
+#include "shell/game_progress.h"
 #include "shell/play_keys.h"
 
 using namespace replay;
@@ -151,6 +157,72 @@ TEST(ControlHints, InThePaintAndClassicGames) {
     EXPECT_FALSE(shown(r.dumps[0], "Canvas/Hud/Help"));
     EXPECT_TRUE(shown(r.dumps[1], "Level1"));
     EXPECT_EQ(text(r.dumps[1], "Canvas/Hud/Help"), words(r.dumps[1], "Canvas", "keys"));
+}
+
+}  // namespace
+
+namespace {
+
+// The first screen's progress line of each game, from the keys each game keeps.
+TEST(HubProgress, ReadsEachGamesOwnKeys) {
+    struct Case {
+        const char* what;
+        const char* game;
+        int levels;
+        std::vector<std::pair<std::string, std::string>> strings;
+        std::vector<std::pair<std::string, int>> ints;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a fresh store", "block", 33, {{"1", "1"}}, {}, "Not started \u00b7 33 levels"},
+        {"two levels done", "block", 33, {{"1", "1"}, {"2", "1"}, {"3", "1"}}, {{"play.stars.1", 3}, {"play.stars.2", 1}},
+         "2 of 33 done \u00b7 \u2605 4 of 99"},
+        {"the flag after the last level", "block", 3, {{"2", "1"}, {"3", "1"}, {"4", "1"}}, {}, "All 3 done"},
+        {"paint's counter", "paint", 27, {}, {{"Level", 5}}, "4 of 27 done"},
+        {"paint's counter past the last level", "paint", 27, {}, {{"Level", 40}}, "All 27 done"},
+        {"paint's stars", "paint", 27, {}, {{"Level", 3}, {"paint.stars.1", 2}, {"paint.stars.2", 3}},
+         "2 of 27 done \u00b7 \u2605 5 of 81"},
+        {"classic courses", "classic", 6, {}, {{"classic.done.1", 1}, {"classic.done.3", 1}}, "2 of 6 done"},
+        {"another game's keys", "classic", 6, {{"2", "1"}}, {{"Level", 4}}, "Not started \u00b7 6 levels"},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store;
+        for (auto& [k, v] : c.strings) store.setString(k, v);
+        for (auto& [k, v] : c.ints) store.setInt(k, v);
+        EXPECT_EQ(play::progressText(play::progressOf(c.game, c.levels, store)), c.text) << c.what;
+    }
+}
+
+// The first screen says how many levels each game has: as many as the game plays.
+TEST(HubProgress, CountsEveryGamesLevelsAndShowsTheStore) {
+    testsupport::StoreFile store([](SqliteStore& st) {
+        st.setString("2", "1");
+        st.setInt("play.stars.1", 2);
+    });
+    Script s;
+    s.now("dump");
+    Played hub = testsupport::runScript(s, store, "hub", kRoot);
+    ASSERT_EQ(hub.code, 0) << hub.err;
+    ASSERT_EQ(hub.dumps.size(), 1u);
+    auto levels = [&](const char* game) {
+        return component(object(hub.dumps[0], std::string("Canvas/Hub/") + game), "GameProgress").at("levels").get<int>();
+    };
+    EXPECT_EQ(levels("block"), static_cast<int>(check::boardFiles(kRoot / "levels" / "block").size()));
+    EXPECT_EQ(text(hub.dumps[0], "Canvas/Hub/block/Progress"),
+              "1 of " + std::to_string(levels("block")) + " done \u00b7 \u2605 2 of " + std::to_string(3 * levels("block")));
+    int paintLevels = 0;
+    for (const auto& e : std::filesystem::directory_iterator(kRoot / "levels" / "paint"))
+        paintLevels += e.path().extension() == ".txt";
+    EXPECT_EQ(levels("paint"), paintLevels);
+    // The classic scene holds one level object a course.
+    Script c;
+    c.now("dump");
+    Played classic = testsupport::runScript(c, store, "classic", kRoot);
+    ASSERT_EQ(classic.dumps.size(), 1u);
+    int courses = 0;
+    for (auto& [path, o] : classic.dumps[0].at("objects").items())
+        courses += path.rfind("Level", 0) == 0 && path.find('/') == std::string::npos;
+    EXPECT_EQ(levels("classic"), courses);
 }
 
 }  // namespace
