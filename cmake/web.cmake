@@ -69,6 +69,10 @@ function(tumble_web_page)
   target_link_options(tumble_page PRIVATE
     -sENVIRONMENT=web -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     --js-library=${PROJECT_SOURCE_DIR}/src/platform/web/library.js
+    --pre-js=${PROJECT_SOURCE_DIR}/src/platform/web/early_start.js
+    # Extensions are enabled by the code that uses one (none does), not all
+    # of them at once while the context is made, before the first frame.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]" "-sEXPORTED_RUNTIME_METHODS=[ccall]"
     # The page is downloaded: the last optimisation pass over the whole
     # program is for size (the code itself is compiled for speed).
@@ -78,6 +82,9 @@ function(tumble_web_page)
     file(GLOB_RECURSE web_data_files CONFIGURE_DEPENDS ${TUMBLE_WEB_DATA}/*)
     set_property(TARGET tumble_page APPEND PROPERTY LINK_DEPENDS ${web_data_files})
   endif()
+  # The page's own JavaScript goes into tumble.js too: an edit relinks it.
+  set_property(TARGET tumble_page APPEND PROPERTY LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/platform/web/library.js ${PROJECT_SOURCE_DIR}/src/platform/web/early_start.js)
   tumble_warnings(tumble_page)
 endfunction()
 
