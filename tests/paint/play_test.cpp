@@ -438,3 +438,35 @@ TEST(PaintParCache, HoldsEveryBoardWithTheSolversPar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Levels, as the pause panel calls it in a level: the menu opens on the
+// level list, once; the next visit of the menu opens on the menu.
+TEST(LevelList, LevelsInALevelOpensTheMenuOnTheList) {
+    testsupport::TestWorld w;
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    JsonSceneLoader loader(paintreplay::kRoot, registry);
+    registerExpanders(loader);
+    GameManifest manifest;
+    std::string error;
+    ASSERT_TRUE(loadManifest(paintreplay::kRoot, "paint", manifest, error)) << error;
+    w.scene->setGame(manifest, &loader);
+    ASSERT_TRUE(w.scene->loadNow("Level2", error)) << error;
+    w.frame();
+    auto* play = w.scene->find("Game")->getComponent<PaintPlay>();
+    ASSERT_TRUE(play);
+    play->Levels();
+    w.frames(2);
+    ASSERT_EQ(w.scene->name(), "Menu");
+    EXPECT_TRUE(w.scene->find("Canvas/LevelList")->activeSelf());
+    EXPECT_FALSE(w.scene->find("MenuKeys")->activeSelf()) << "Escape closes the list, not the menu";
+
+    w.scene->requestLoad("Menu");
+    w.frames(2);
+    EXPECT_FALSE(w.scene->find("Canvas/LevelList")->activeSelf());
+    EXPECT_TRUE(w.scene->find("MenuKeys")->activeSelf());
+}
+
+}  // namespace
