@@ -16,6 +16,10 @@ inline std::string taughtKey(int level) { return "play.taught." + std::to_string
 // Player settings, 1 on and 0 off (absent: on).
 inline constexpr const char* kSoundKey = "play.sound";
 inline constexpr const char* kMusicKey = "play.music";
+// Less motion, 1 on and 0 off (absent: off).
+inline constexpr const char* kReducedMotionKey = "play.reducedMotion";
+// Which control hints show: "auto" (the last device used), "touch" or "keys" (absent: "auto").
+inline constexpr const char* kHintsKey = "play.hints";
 
 // Stars for finishing in `moves` against `par`: 3 at par or better, 2 up to
 // half as many moves again (par + ceil(par / 2)), 1 for any other finish.

@@ -132,10 +132,12 @@ public:
         frame();
     }
 
-    // Every key and the pointer let go, a few frames to settle.
+    // Every key and the pointer let go, a game the random play paused
+    // resumed (as its panel's Resume does), a few frames to settle.
     void calm() {
         input_ = FrameInput{};
         swiping_ = false;
+        scene_.setPaused(false);
         frames(3);
     }
 
@@ -192,17 +194,18 @@ bool goTo(Player& p, const std::string& scene, const std::string& game) {
 }
 
 // From wherever the block game is, into level `n` and its shortest solution.
-void replayBlockLevel(Player& p, int n) {
+// True when it ends on the level-complete panel.
+bool replayBlockLevel(Player& p, int n) {
     p.calm();
-    if (!goTo(p, "block", "block")) return;
+    if (!goTo(p, "block", "block")) return false;
     for (const char* back : {"Canvas/LevelComplete/Levels", "Canvas/InGame/Levels", "Canvas/Menu/Play"})
         if (p.press(back)) break;
-    if (!p.press("Canvas/LevelSelection/" + std::to_string(n))) return;
+    if (!p.press("Canvas/LevelSelection/" + std::to_string(n))) return false;
     char name[16];
     std::snprintf(name, sizeof name, "%02d.txt", n);
     board::Board b;
     std::string error;
-    if (!board::readBoardFile(kRoot / "levels" / "block" / name, name, b, error)) return;
+    if (!board::readBoardFile(kRoot / "levels" / "block" / name, name, b, error)) return false;
     solver::Solution sol = solver::solve(b);
     for (std::size_t i = 0; i < sol.moves.size(); ++i) {
         int wait = 10;
@@ -211,6 +214,8 @@ void replayBlockLevel(Player& p, int n) {
         p.key(keys[static_cast<int>(sol.moves[i])], wait);
     }
     p.frames(60);
+    GameObject* complete = p.scene().find("Canvas/LevelComplete");
+    return complete && complete->activeInHierarchy();
 }
 
 // In a paint level scene, its shortest solution by W A S D.
@@ -278,11 +283,13 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
         const long long frames = total / static_cast<long long>(list.size());
         std::map<std::string, std::size_t> objectsAt;  // objects at the first visit of each scene
         std::size_t routinesAtStart = 0;
+        int blockFinishes = 0;
         long rssEarly = 0;
         while (p.played() < frames) {
             for (int i = 0; i < 3000 && p.played() < frames; ++i) p.randomFrame();
             if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
-                if (game == "block") replayBlockLevel(p, std::uniform_int_distribution<int>(1, blockLevels)(random));
+                if (game == "block")
+                    blockFinishes += replayBlockLevel(p, std::uniform_int_distribution<int>(1, blockLevels)(random));
                 if (game == "paint") replayPaintLevel(p);
             }
             // Flat: no scene holds more objects, and routines do not pile up.
@@ -305,10 +312,13 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
         std::string visited;
         for (const auto& [what, n] : trace.seen) visited += " " + what + " x" + std::to_string(n);
         std::printf("soak %s: %lld frames;%s\n", game.c_str(), p.played(), visited.c_str());
-        // The replays reach the end of their levels.
-        const char* end = game == "block" ? "sound complete" : game == "paint" ? "ad interstitial" : nullptr;
-        if (end) {
-            EXPECT_GT(trace.seen[end], 0) << "no level was finished";
+        // The replays reach the end of their levels (in the block game by its
+        // panel: the random play may have turned the sound, and its trace, off).
+        if (game == "block") {
+            EXPECT_GT(blockFinishes, 0) << "no level was finished";
+        }
+        if (game == "paint") {
+            EXPECT_GT(trace.seen["ad interstitial"], 0) << "no level was finished";
         }
         EXPECT_EQ(err.str(), "");
         // The sanitizers keep freed memory in quarantine; they check leaks at exit instead.
