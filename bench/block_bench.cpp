@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "platform/json_scene_loader.h"
 #include "rolling/player.h"
 #include "support/scene_world.h"
 
@@ -52,5 +53,53 @@ void BlockPollAndRollFrame(benchmark::State& state) {
         rolls ? static_cast<double>(state.iterations()) / static_cast<double>(rolls) : 0.0;
 }
 BENCHMARK(BlockPollAndRollFrame)->Unit(benchmark::kMicrosecond);
+
+// The same rocking on the game's own block scene, level 1, with everything
+// it runs around the block: the screens, the HUD's moves and par, undo, the
+// effects. A frame is a 1/60 s one, as the window runs them.
+void BlockSceneRollingFrame(benchmark::State& state) {
+    const auto data = std::filesystem::path(__FILE__).parent_path().parent_path();
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    JsonSceneLoader loader(data, registry);
+    registerExpanders(loader);
+    testsupport::TestWorld world(testsupport::Trace::Off);
+    Scene& scene = *world.scene;
+    std::string error;
+    scene.beginLoad();
+    bool ok = loader.build(scene, "block", error);
+    scene.endLoad();
+    GameObject* play = ok ? scene.find("Canvas/Menu/Play") : nullptr;
+    GameObject* first = ok ? scene.find("Canvas/LevelSelection/1") : nullptr;
+    GameObject* block = ok ? scene.find("Block") : nullptr;
+    Player* player = block ? block->getComponent<Player>() : nullptr;
+    if (!play || !first || !player) {
+        state.SkipWithError(ok ? "the block scene lacks its Play or level 1 button or its Block" : error.c_str());
+        return;
+    }
+    world.frames(3);
+    scene.press(*play);
+    world.frames(2);
+    scene.press(*first);
+    world.frames(5);
+
+    Key key = Key::Up;
+    world.input.pressKey(key);
+    bool wasReady = player->readyTurn;
+    std::int64_t rolls = 0;
+    for (auto _ : state) {
+        if (player->readyTurn && !wasReady) {
+            ++rolls;
+            world.input.releaseKey(key);
+            key = key == Key::Up ? Key::Down : Key::Up;
+            world.input.pressKey(key);
+        }
+        wasReady = player->readyTurn;
+        world.frame();
+    }
+    state.counters["framesPerRoll"] =
+        rolls ? static_cast<double>(state.iterations()) / static_cast<double>(rolls) : 0.0;
+}
+BENCHMARK(BlockSceneRollingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

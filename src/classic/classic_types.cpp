@@ -3,6 +3,7 @@
 #include "classic/block_keeper.h"
 #include "classic/end_script.h"
 #include "classic/gm.h"
+#include "classic/lamp.h"
 #include "classic/player_movement.h"
 #include "classic/ray_cast_check.h"
 
@@ -14,6 +15,8 @@ void registerClassicTypes(TypeRegistry& registry) {
     registry.add(PlayerMovement::typeInfo());
     registry.add(RayCastCheck::typeInfo());
     registry.add(BlockKeeper::typeInfo());
+    registry.add(Lamp::typeInfo());
+    registerClassicLooks(registry);
 }
 
 }  // namespace tumble

@@ -4,6 +4,7 @@
 namespace tumble {
 // Registers the classic game's components: the panel flow (GM), the end
 // marker (EndScript), the pivot controller (PlayerMovement), the ray probe
-// (RayCastCheck) and the course keeper (BlockKeeper).
+// (RayCastCheck), the course keeper (BlockKeeper), the lamp under a bridge
+// (Lamp) and their looks.
 void registerClassicTypes(TypeRegistry& registry);
 }  // namespace tumble

@@ -7,6 +7,7 @@
 #include "classic/block_keeper.h"
 #include "classic/courses.h"
 #include "classic/end_script.h"
+#include "classic/lamp.h"
 #include "classic/player_movement.h"
 #include "classic/ray_cast_check.h"
 #include "runtime/game_object.h"
@@ -23,7 +24,7 @@ constexpr Color kBlock{0.78f, 0.30f, 0.18f, 1};
 constexpr Color kTiles[] = {{0.80f, 0.82f, 0.86f, 1}, {0.70f, 0.73f, 0.78f, 1}};  // a checkerboard
 constexpr Color kPlank{0.55f, 0.38f, 0.22f, 1};
 constexpr Color kPad{0.95f, 0.75f, 0.15f, 1};
-constexpr Color kProbe{0.10f, 0.75f, 0.80f, 1};
+constexpr Color kFitting{0.22f, 0.22f, 0.26f, 1};  // the lamp's stem and shade
 
 GameObject* child(Scene& scene, GameObject& parent, const std::string& name, Vec3 at = {}) {
     GameObject* o = scene.createObject(name, &parent);
@@ -94,9 +95,15 @@ void buildCourse(Scene& scene, GameObject& level, const Course& course, Text* sh
         visual(*t, "box", plank ? kPlank : kTiles[((c.x + c.z) % 2 + 2) % 2], {0.96f, 0.2f, 0.96f});
     }
     if (!course.bridge.empty()) {
+        // The probe is the bulb of a lamp hung on a cord from the first
+        // plank: it reads as part of the bridge, and lights while the block
+        // crosses above.
         GameObject* probe = child(scene, level, "Probe", {f(course.bridge[0].x), f(-1.6), f(course.bridge[0].z)});
-        visual(*probe, "sphere", kProbe, {0.3f, 0.3f, 0.3f});
         probe->addComponent<RayCastCheck>();
+        auto* lamp = probe->addComponent<Lamp>();
+        lamp->bulb = visual(*probe, "sphere", lamp->offColor, {0.34f, 0.34f, 0.34f});
+        visual(*child(scene, *probe, "Cap", {0, 0.19f, 0}), "box", kFitting, {0.12f, 0.06f, 0.12f});
+        visual(*child(scene, *probe, "Cord", {0, 0.81f, 0}), "box", kFitting, {0.03f, 1.18f, 0.03f});
     }
     // Its volume stays inside its cell and clear of the tile's top face.
     GameObject* end = child(scene, level, "EndMarker", {f(course.end.x), 0, f(course.end.z)});

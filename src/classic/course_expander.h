@@ -3,7 +3,7 @@
 //   { "name": "Level3", "active": false,
 //     "expand": { "kind": "course", "file": "levels/classic/courses.txt", "course": 3, "of": 6,
 //                 "shows": "Canvas/NextLevel", "lastShows": "Canvas/End" } }
-// becomes course 3's tiles, its ray probe under a bridge, the end marker,
+// becomes course 3's tiles, its lamp and ray probe under a bridge, the end marker,
 // the pivot, the block and its spare, the kill volume and the camera. The
 // end marker shows the text of "shows", or of "lastShows" on the last
 // course; those panels come before the levels in the scene. "of" is how

@@ -9,7 +9,7 @@
 // start, the block upright on the cell at the origin: R right (+x), L left
 // (-x), F forward (+z), B backward (-z). The tiles are the cells the block
 // covers on the way, plus the extra cells; the last cell is the end marker.
-// Bridge cells are drawn as planks, with a ray probe under the first one.
+// Bridge cells are drawn as planks, with a lamp and ray probe under the first.
 // Each drag tips the block over its own bottom edge on that side, as the
 // controller does. The reader refuses a line it cannot read, or whose drags
 // leave the block lying at the end, with one message naming file and line.

@@ -283,8 +283,13 @@ void PlayTracker::decorateButtons(const std::vector<LevelButtonState>& buttons) 
 }
 
 void PlayTracker::refresh() {
-    if (movesTxt)
+    // Runs every frame: the text is made again only when what it says changed.
+    if (movesTxt && (moves != shownMoves_ || par != shownPar_ || movesTxt != shownIn_)) {
         movesTxt->text = "Moves " + std::to_string(moves) + (par > 0 ? "  \u00b7  par " + std::to_string(par) : "");
+        shownMoves_ = moves;
+        shownPar_ = par;
+        shownIn_ = movesTxt;
+    }
     if (undoButton)
         if (auto* b = undoButton->getComponent<Button>()) b->interactable = canUndo();
     if (caption) show(&caption->gameObject(), captionUntil_ >= 0 && time() < captionUntil_);

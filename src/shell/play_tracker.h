@@ -111,6 +111,9 @@ private:
     int levelCount_ = 0;
     Entry before_;
     std::vector<Entry> history_;
+    // What movesTxt was last given, and which widget: refresh() writes it only on a change.
+    int shownMoves_ = -1, shownPar_ = -1;
+    const Text* shownIn_ = nullptr;
     double captionUntil_ = -1;
     double lockUntil_ = -1;
 };

@@ -3,8 +3,10 @@
 
 #include <sstream>
 
+#include "classic/lamp.h"
 #include "classic/ray_cast_check.h"
 #include "pivot_world.h"
+#include "runtime/visual.h"
 
 using namespace pivotworld;
 
@@ -82,6 +84,40 @@ TEST(RayProbe, SeesTheBlockOnlyWhileItPassesAbove) {
     w.trace.lines.clear();
     w.frames(2);
     EXPECT_TRUE(w.lines("log").empty()) << "hits seen before: " << seen;
+}
+
+// The lamp on the probe lights while the block lies above it, goes dark
+// once it has crossed, and ignores any other object above it.
+TEST(ProbeLamp, LitWhileTheBlockIsAbove) {
+    PivotWorld w;
+    GameObject* probe = w.scene->createObject("Probe");
+    probe->setPosition({2, -1.6f, 0});
+    auto* lamp = probe->addComponent<Lamp>();
+    lamp->bulb = probe->addComponent<Visual>();
+    GameObject* plank = w.scene->createObject("Other");  // not the block: a collider without the tag
+    plank->setPosition({5, 0.5f, 0});
+    plank->addComponent<BoxCollider>();
+    GameObject* overOther = w.scene->createObject("Probe2");
+    overOther->setPosition({5, -1.6f, 0});
+    auto* otherLamp = overOther->addComponent<Lamp>();
+    otherLamp->bulb = overOther->addComponent<Visual>();
+    w.block->setTag("End");
+
+    struct Step {
+        char roll;  // 0: none
+        bool lit;
+    };
+    const Step steps[] = {{0, false}, {'R', true}, {'R', false}, {'L', true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string("after ") + (s.roll ? s.roll : '-'));
+        if (s.roll) w.roll(s.roll);
+        w.frames(2);
+        EXPECT_EQ(lamp->lit(), s.lit);
+        EXPECT_EQ(lamp->bulb->color, s.lit ? lamp->onColor : lamp->offColor);
+        EXPECT_EQ(lamp->bulb->mark, s.lit ? lamp->onMark : "");
+        EXPECT_FALSE(otherLamp->lit());
+        EXPECT_EQ(otherLamp->bulb->color, otherLamp->offColor);
+    }
 }
 
 }  // namespace
