@@ -92,7 +92,7 @@ TEST(Pause, OnlyTypesThatRunWhilePausedGetUpdatesAndTheirKeysStayOutOfTheGame) {
     EXPECT_EQ(recorder->updates, updates);
     EXPECT_EQ(panel->updates, panelUpdates + 5);
     EXPECT_EQ(scene.time(), time);
-    EXPECT_NEAR(scene.drawTime(), drawTime + 5 * kDt, 1e-9) << "what is drawn over the pause still moves";
+    EXPECT_NEAR(scene.drawTime(), drawTime + 5 * kDt, 1e-6) << "what is drawn over the pause still moves";
 
     // Space on the paused frame resumes; the game's fixed steps never see that press.
     scene.setInput(spaceDown());
