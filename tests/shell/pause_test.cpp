@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "paint/extras.h"
+#include "runtime/game_object.h"
+#include "runtime/tweens.h"
 #include "shell/play_keys.h"
 #include "support/headless_replay.h"
 
@@ -269,6 +272,28 @@ TEST(Settings, ChosenOnAPausePanelHoldAcrossGamesAndRuns) {
         back.click("Canvas/Settings/HintsTouch");
         back.click("Canvas/Settings/Motion");
         ASSERT_EQ(run(back, store, w.game).code, 0);
+    }
+}
+
+// The paint game's confetti flies out and shrinks away, or with reduced
+// motion stays away.
+TEST(ReducedMotion, ThePaintConfettiStaysAwayInsteadOfFlying) {
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "reduced motion" : "full motion");
+        tumble::Tweener tweens;
+        tumble::Services services;
+        services.tweens = &tweens;
+        tumble::Scene scene(services);
+        scene.setReducedMotion(calm);
+        tumble::GameObject* blast = scene.createObject("Blast");
+        blast->setActive(false);
+        blast->addComponent<tumble::Burst>();
+        tumble::GameObject* piece = scene.createObject("Piece", blast);
+        piece->setPosition({0.3f, 0, 0});
+        blast->setActive(true);  // the win shows it
+        for (int i = 0; i < 30; ++i) scene.frame(1 / 60.f);
+        EXPECT_EQ(piece->activeInHierarchy(), !calm);
+        EXPECT_EQ(piece->position().x > 0.5f, !calm) << "flown out";
     }
 }
 
