@@ -115,7 +115,10 @@ void GameHub::Open() {
 }
 
 const TypeInfo& BackToGames::typeInfo() {
-    static const TypeInfo info = TypeInfo::describe<BackToGames>("BackToGames").op("Back", &BackToGames::Back);
+    static const TypeInfo info = TypeInfo::describe<BackToGames>("BackToGames")
+                                     .field("target", &BackToGames::target)
+                                     .field("operation", &BackToGames::operation).operationOn("target")
+                                     .op("Back", &BackToGames::Back);
     return info;
 }
 
@@ -123,7 +126,10 @@ void BackToGames::update() {
     if (input().keyDown(Key::Escape)) Back();
 }
 
-void BackToGames::Back() { scene().requestGame(play::kHubGame); }
+void BackToGames::Back() {
+    if (target && !operation.empty()) target->callOperation(operation);
+    else scene().requestGame(play::kHubGame);
+}
 
 void registerShellTypes(TypeRegistry& registry) {
     registry.add(LevelPar::typeInfo());

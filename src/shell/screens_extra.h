@@ -12,8 +12,10 @@
 //  GameHub       the first screen: a button per game of the manifest.
 // The pause panel of every game is in shell/pause.h.
 //  BackToGames   in a game without a menu of ours: Escape (or its button)
-//                goes back to the first screen.
+//                goes back one screen: by the operation it names (a
+//                level's way to its game's menu), else to the first screen.
 
+#include <string>
 #include <vector>
 
 #include "runtime/component.h"
@@ -86,6 +88,9 @@ class BackToGames : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
+
+    GameObject* target = nullptr;  // optional: where `operation` goes
+    std::string operation;
 
     void update() override;
     void Back();

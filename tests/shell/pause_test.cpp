@@ -210,6 +210,33 @@ TEST(Pause, OffPlayOnlyFocusLossPausesAndThePanelOffersNoRestart) {
     EXPECT_TRUE(shown(r.dumps[1], "Canvas/Hud/Pause"));
 }
 
+// Escape in play, not paused, goes back one screen in every game.
+TEST(Pause, EscapeInPlayGoesBackOneScreen) {
+    struct Case {
+        std::string game, scene, shows;
+    } const cases[] = {
+        {"block", "block", "Canvas/LevelSelection"},
+        {"paint", "Menu", "Canvas/Play"},
+        {"classic", "hub", "Canvas/Hub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        const Game& g = *std::find_if(std::begin(kGames), std::end(kGames), [&](const Game& x) { return x.name == c.game; });
+        testsupport::StoreFile store;
+        Script s;
+        enter(s, g);
+        s.key("Escape", 6);
+        s.dump();
+        Played r = run(s, store, c.game);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.dumps.size(), 1u);
+        EXPECT_EQ(count(r, "pause", "on"), 0);
+        EXPECT_TRUE(shown(r.dumps[0], c.shows));
+        std::string last = r.out.substr(r.out.rfind(" scene ") + 7);
+        EXPECT_EQ(last.substr(0, last.find('\n')), c.scene);
+    }
+}
+
 // Settings from the pause panel of one game hold in another game and in the
 // rolling-block menu's own settings, after the program starts again; Escape
 // closes them first, then resumes.
