@@ -126,11 +126,11 @@ test('hiding the page pauses the game and draws the panel; showing it again wait
   await g.until('level 1', () => g.shown('Canvas/InGame'));
   await sleep(800);  // the tiles risen in, the widgets faded in
   const playing = await brightness(g);
-  const time = (await g.dump()).time;
 
   await g.visibility(true);
   await g.until('pause on', async () => g.count(/^\d+ pause on$/) === 1);
   assert.ok(await g.shown('Canvas/Paused'), 'the pause panel is up');
+  const time = (await g.dump()).time;
   await g.visibility(false);
   await sleep(600);  // the panel's fade-in, and time for a game that would run on
   await g.page.screenshot({ path: path.join(shots, 'web-paused.png') });
