@@ -1,5 +1,6 @@
 #include "platform/text_value_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -27,7 +28,24 @@ std::optional<std::variant<std::string, int>> TextValueStore::decode(std::string
 }
 
 void TextValueStore::fallBack(const std::string& what) {
-    storage_.reset();
+    // A full storage still reads: take everything of ours it holds that this
+    // run has not read yet, so progress from before stays in play (what was
+    // written this run is newer and stays).
+    std::unique_ptr<TextStorage> storage = std::move(storage_);
+    if (auto keys = storage ? storage->keys() : std::nullopt) {
+        std::vector<std::string> known;
+        for (auto& [k, v] : memory_.contents()) known.push_back(k);
+        for (const std::string& full : *keys) {
+            if (!full.starts_with(kPrefix)) continue;
+            std::string key = full.substr(kPrefix.size());
+            if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+            auto got = storage->get(full);
+            auto value = got && *got ? decode(**got) : std::nullopt;
+            if (!value) continue;
+            if (auto* s = std::get_if<std::string>(&*value)) memory_.setString(key, *s);
+            else memory_.setInt(key, std::get<int>(*value));
+        }
+    }
     std::string text = "progress cannot be kept in this browser (" + what +
                        "); it is kept until the page closes";
     notices_.push_back(text);

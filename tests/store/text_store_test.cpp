@@ -16,14 +16,15 @@ namespace {
 struct FakeStorage : TextStorage {
     std::map<std::string, std::string>* items;
     bool* broken;
-    FakeStorage(std::map<std::string, std::string>* i, bool* b) : items(i), broken(b) {}
+    bool* full;  // refuses writes, reads on (as a full localStorage does)
+    FakeStorage(std::map<std::string, std::string>* i, bool* b, bool* f) : items(i), broken(b), full(f) {}
     std::optional<std::optional<std::string>> get(const std::string& key) override {
         if (*broken) return std::nullopt;
         auto it = items->find(key);
         return it == items->end() ? std::optional<std::string>() : std::optional<std::string>(it->second);
     }
     bool set(const std::string& key, const std::string& value) override {
-        if (*broken) return false;
+        if (*broken || *full) return false;
         (*items)[key] = value;
         return true;
     }
@@ -39,8 +40,9 @@ struct FakeStorage : TextStorage {
 struct TextStore : ::testing::Test {
     std::map<std::string, std::string> items;
     bool broken = false;
+    bool full = false;
     std::unique_ptr<TextValueStore> open() {
-        return std::make_unique<TextValueStore>(std::make_unique<FakeStorage>(&items, &broken));
+        return std::make_unique<TextValueStore>(std::make_unique<FakeStorage>(&items, &broken, &full));
     }
 };
 
@@ -99,6 +101,25 @@ TEST_F(TextStore, AFailingStorageMovesTheRunToMemoryKeepingProgressAndSaysSoOnce
     EXPECT_EQ(s->contents(), (Contents{{"1", std::string("1")}, {"2", std::string("1")}, {"Level", 4}}));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("QuotaExceededError"), std::string::npos) << told[0];
+}
+
+TEST_F(TextStore, AFullStorageKeepsInPlayWhatItHeldBeforeEvenUnreadValues) {
+    items = {{"tumble/3", "s1"}, {"tumble/Level", "i5"}, {"tumble/play.stars.1", "i2"}, {"other", "s1"}};
+    auto s = open();
+    EXPECT_EQ(s->getInt("play.stars.1"), 2);
+    std::vector<std::string> told;
+    s->setReporter([&](const std::string& n) { told.push_back(n); });
+    full = true;
+    s->setInt("play.stars.1", 3);  // refused: the storage is full
+    s->setString("4", "1");
+    EXPECT_TRUE(s->inMemory());
+    // Values never read before the refusal are still there, and this run's writes win over the stored ones.
+    EXPECT_EQ(s->getString("3"), "1");
+    EXPECT_EQ(s->getInt("Level"), 5);
+    EXPECT_EQ(s->contents(), (Contents{{"3", std::string("1")}, {"4", std::string("1")},
+                                       {"Level", 5}, {"play.stars.1", 3}}));
+    EXPECT_EQ(items.at("tumble/play.stars.1"), "i2") << "what was stored before stays stored";
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(TextStore, NoStorageAtAllIsAMemoryStoreWithANotice) {

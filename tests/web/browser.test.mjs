@@ -10,42 +10,17 @@
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { launch } from './chromium.mjs';
-
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.join(root, 'build-web');
-const shots = path.join(root, 'build-web-screenshots');
-const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-function serve(folder) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+import { GamePage, address, phone, root, serve, site, solution } from './game_page.mjs';
 
 let server, chromium, browser, base;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'tumble.wasm')), 'no build-web/: run scripts/build-web first');
-  fs.mkdirSync(shots, { recursive: true });
   server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}`;
+  base = address(server);
   chromium = await launch();
   browser = chromium.browser;
 });
@@ -55,105 +30,13 @@ after(async () => {
   server?.close();
 });
 
-// One page of the game: its console trace, its dump, and touch.
-class GamePage {
-  static async open(query) {
-    const g = new GamePage(await browser.newPage());
-    await g.page.setViewport(phone);
-    g.cdp = await g.page.createCDPSession();
-    g.page.on('console', (m) => g.lines.push(m.text()));
-    g.page.on('pageerror', (e) => g.lines.push('pageerror ' + e.message));
-    await g.load(`${base}/index.html?${query}`);
-    return g;
-  }
-  constructor(page) {
-    this.page = page;
-    this.lines = [];
-  }
-  async load(url) {
-    this.lines.length = 0;
-    await (url ? this.page.goto(url) : this.page.reload());
-    await this.waitFor(/^\d+ scene /);
-  }
-  count(re) { return this.lines.filter((l) => re.test(l)).length; }
-  async waitFor(re, { after = 0, timeout = 30000 } = {}) {
-    const end = Date.now() + timeout;
-    while (this.count(re) <= after) {
-      const broken = this.lines.find((l) => l.startsWith('pageerror '));
-      if (broken) throw new Error(broken);
-      if (Date.now() > end) throw new Error(`no ${re} in the trace; last lines:\n${this.lines.slice(-15).join('\n')}`);
-      await new Promise((r) => setTimeout(r, 25));
-    }
-  }
-  async dump() {
-    const text = await this.page.evaluate(() => Module.ccall('tumble_dump', 'string', [], []));
-    return JSON.parse(text);
-  }
-  async shown(objectPath) {
-    const o = (await this.dump()).objects[objectPath];
-    return Boolean(o && o.activeInHierarchy);
-  }
-  async until(what, check, timeout = 15000) {
-    const end = Date.now() + timeout;
-    while (!(await check())) {
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  }
-  // The fields of the first component of `type` on an active object whose
-  // path holds `name` (objects move under others as they roll).
-  async fields(name, type) {
-    const objects = (await this.dump()).objects;
-    for (const [at, o] of Object.entries(objects)) {
-      if (!at.split('/').includes(name) || !o.activeInHierarchy) continue;
-      const c = o.components.find((x) => x.type === type);
-      if (c) return c;
-    }
-    assert.fail(`no active ${type} on ${name}`);
-  }
-  async rect(objectPath) {
-    const text = await this.page.evaluate((p) => Module.ccall('tumble_widget_rect', 'string', ['string'], [p]),
-                                          objectPath);
-    assert.ok(text, `no widget on screen at ${objectPath}`);
-    return JSON.parse(text);
-  }
-  async touch(type, points) {
-    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p) => ({ ...p, id: 1 })) });
-  }
-  async tap(objectPath) {
-    const r = await this.rect(objectPath);
-    const p = { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-    await this.touch('touchStart', [p]);
-    await new Promise((r) => setTimeout(r, 60));
-    await this.touch('touchEnd', []);
-  }
-  // A finger stroke from the screen's middle, `dx`, `dy` CSS pixels long (y down).
-  async swipe(dx, dy) {
-    const x = phone.width / 2, y = phone.height / 2;
-    await this.touch('touchStart', [{ x, y }]);
-    for (let i = 1; i <= 5; i++) {
-      await new Promise((r) => setTimeout(r, 16));
-      await this.touch('touchMove', [{ x: x + (dx * i) / 5, y: y + (dy * i) / 5 }]);
-    }
-    await this.touch('touchEnd', []);
-  }
-  async screenshot(name) {
-    await this.page.screenshot({ path: path.join(shots, name) });
-  }
-}
-
-// The shortest solution of a board, from the WebAssembly command line.
-function solution(board) {
-  const out = execFileSync(process.execPath, ['--no-experimental-fetch', path.join(root, 'build-wasm', 'tumble.js'),
-                                              'solve', board], { cwd: root, encoding: 'utf8' });
-  return out.split('\n')[0].trim().split(/\s+/);
-}
+const open = (query) => GamePage.open(browser, `${base}/index.html?${query}`);
 
 const strokes = { U: [0, -140], D: [0, 140], L: [-140, 0], R: [140, 0] };
 
 test('block: level 1 played with touch swipes is won, and the unlock survives a reload', { timeout: 180000 },
      async () => {
-  const g = await GamePage.open('game=block');
+  const g = await open('game=block');
   await g.screenshot('block-menu.png');
   const sound = () => g.page.evaluate(() => Module.SDL2?.audioContext?.state);
   assert.equal(await sound(), 'suspended', 'no sound before the player touches the page');
@@ -189,7 +72,7 @@ test('block: level 1 played with touch swipes is won, and the unlock survives a 
 
 test('paint: level 1 played with touch swipes is won, and the level counter survives a reload', { timeout: 120000 },
      async () => {
-  const g = await GamePage.open('game=paint');
+  const g = await open('game=paint');
   await g.screenshot('paint-menu.png');
   await g.tap('Canvas/Play');
   await g.waitFor(/^\d+ scene Level1$/);
@@ -226,7 +109,7 @@ test('paint: level 1 played with touch swipes is won, and the level counter surv
 });
 
 test('classic: course 1 played with finger drags reaches its end marker', { timeout: 120000 }, async () => {
-  const g = await GamePage.open('game=classic');
+  const g = await open('game=classic');
   await g.tap('Canvas/Start/Button');
   await g.until('the continue panel', () => g.shown('Canvas/Start/Continue/Button'));
   await g.tap('Canvas/Start/Continue/Button');
@@ -252,7 +135,7 @@ test('classic: course 1 played with finger drags reaches its end marker', { time
 });
 
 test('without a game the page opens the first screen', { timeout: 60000 }, async () => {
-  const g = await GamePage.open('');
+  const g = await open('');
   assert.equal(g.count(/^0 scene hub$/), 1, g.lines.join('\n'));
   await g.screenshot('hub.png');
   // Quit, confirmed, stops the game (a page cannot close its tab); the page says so.
@@ -275,7 +158,7 @@ test('a game the data does not have is named on the page, not a blank screen', {
 });
 
 test('the page loads and plays offline once it has loaded', { timeout: 60000 }, async () => {
-  const g = await GamePage.open('game=block');
+  const g = await open('game=block');
   await g.page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
@@ -289,7 +172,7 @@ test('the page loads and plays offline once it has loaded', { timeout: 60000 }, 
 });
 
 test('the canvas fills the screen at its pixel density, in portrait and in landscape', { timeout: 60000 }, async () => {
-  const g = await GamePage.open('game=block');
+  const g = await open('game=block');
   assert.equal(await g.page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none',
                'the loading screen goes once the game runs');
   for (const [w, h] of [[phone.width, phone.height], [phone.height, phone.width]]) {

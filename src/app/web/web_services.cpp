@@ -2,6 +2,8 @@
 // started on the first tap, links in a new tab; physics, tweens and the
 // advert log as on the desktop.
 
+#include <emscripten.h>
+
 #include <ostream>
 
 #include "app/service_set.h"
@@ -16,9 +18,19 @@
 
 namespace tumble {
 
+namespace {
+// Shown on the page too: the player should know progress will not last.
+EM_JS(void, tumble_page_notice, (const char* text), {
+    if (Module.onNotice) Module.onNotice(UTF8ToString(text));
+});
+}  // namespace
+
 void ServiceSet::reportTo(Scene& scene) const {
     if (auto* web = dynamic_cast<TextValueStore*>(store.get()))
-        web->setReporter([&scene](const std::string& notice) { scene.log(notice); });
+        web->setReporter([&scene](const std::string& notice) {
+            scene.log(notice);
+            tumble_page_notice(notice.c_str());
+        });
 }
 
 bool makeServices(const AppOptions&, ServiceSet& out, std::ostream& err) {
