@@ -50,9 +50,9 @@ TEST(PauseWindow, ThePanelIsDrawnOverTheFrozenBoardWhereItWas) {
     w.frames(90);  // the tiles have risen in, the widgets faded in
     Picture playing = grab(w.window);
 
-    w.key(SDL_KEYDOWN, SDL_SCANCODE_P);
-    w.frames(2);
-    w.key(SDL_KEYUP, SDL_SCANCODE_P);
+    // Its pause button, pressed in the scene as well: a key would also change
+    // the control hint's words to the keyboard's.
+    ASSERT_TRUE(w.scene().press(*w.scene().find("Canvas/InGame/Pause")));
     w.frames(40);  // the panel has faded in
     ASSERT_TRUE(w.scene().paused());
     Picture paused = grab(w.window);
