@@ -129,12 +129,12 @@ TEST(Pause, EachButtonGoesWhereItSaysInEveryGame) {
         {"block", "Levels", "block", 1, "Canvas/LevelSelection"},
         {"block", "Home", "hub", 1, "Canvas/Hub"},
         {"paint", "Resume", "Level1", 1, "Canvas/Hud"},
-        {"paint", "Restart", "Level1", 2, "Canvas/Hud"},
+        {"paint", "Restart", "Level1", 1, "Canvas/Hud"},
         {"paint", "Levels", "Menu", 2, "Canvas/Play"},
         {"paint", "Home", "hub", 1, "Canvas/Hub"},
         {"classic", "Resume", "classic", 1, "Canvas/Hud"},
-        {"classic", "Restart", "classic", 2, "Canvas/Start"},
-        {"classic", "Levels", "classic", 2, "Canvas/Start"},
+        {"classic", "Restart", "classic", 1, "Canvas/Hud"},
+        {"classic", "Levels", "classic", 1, "Canvas/Courses"},
         {"classic", "Home", "hub", 1, "Canvas/Hub"},
     };
     for (const Case& c : cases) {
@@ -217,7 +217,7 @@ TEST(Pause, EscapeInPlayGoesBackOneScreen) {
     } const cases[] = {
         {"block", "block", "Canvas/LevelSelection"},
         {"paint", "Menu", "Canvas/Play"},
-        {"classic", "hub", "Canvas/Hub"},
+        {"classic", "classic", "Canvas/Courses"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);

@@ -193,8 +193,9 @@ bool goTo(Player& p, const std::string& scene, const std::string& game) {
     return p.scene().name() == scene;
 }
 
-// From wherever the block game is, into level `n` and its shortest solution.
-// True when it ends on the level-complete panel.
+// From wherever the block game is, into level `n` and its shortest solution;
+// true when the level-complete panel shows after it. (Its sound is no sign:
+// the random play may have turned sound off.)
 bool replayBlockLevel(Player& p, int n) {
     p.calm();
     if (!goTo(p, "block", "block")) return false;
@@ -283,13 +284,13 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
         const long long frames = total / static_cast<long long>(list.size());
         std::map<std::string, std::size_t> objectsAt;  // objects at the first visit of each scene
         std::size_t routinesAtStart = 0;
-        int blockFinishes = 0;
+        int blockFinished = 0;  // replays that reached the level-complete panel
         long rssEarly = 0;
         while (p.played() < frames) {
             for (int i = 0; i < 3000 && p.played() < frames; ++i) p.randomFrame();
             if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
                 if (game == "block")
-                    blockFinishes += replayBlockLevel(p, std::uniform_int_distribution<int>(1, blockLevels)(random));
+                    blockFinished += replayBlockLevel(p, std::uniform_int_distribution<int>(1, blockLevels)(random));
                 if (game == "paint") replayPaintLevel(p);
             }
             // Flat: no scene holds more objects, and routines do not pile up.
@@ -312,10 +313,9 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
         std::string visited;
         for (const auto& [what, n] : trace.seen) visited += " " + what + " x" + std::to_string(n);
         std::printf("soak %s: %lld frames;%s\n", game.c_str(), p.played(), visited.c_str());
-        // The replays reach the end of their levels (in the block game by its
-        // panel: the random play may have turned the sound, and its trace, off).
+        // The replays reach the end of their levels.
         if (game == "block") {
-            EXPECT_GT(blockFinishes, 0) << "no level was finished";
+            EXPECT_GT(blockFinished, 0) << "no level was finished";
         }
         if (game == "paint") {
             EXPECT_GT(trace.seen["ad interstitial"], 0) << "no level was finished";
