@@ -6,6 +6,7 @@
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
 #include "shell/level_par.h"
+#include "shell/link_button.h"
 #include "shell/panels.h"
 #include "shell/play_keys.h"
 #include "shell/play_tracker.h"
@@ -188,6 +189,7 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(PauseOverlay::typeInfo());
     registry.add(GameHub::typeInfo());
     registry.add(BackToGames::typeInfo());
+    registry.add(LinkButton::typeInfo());
 }
 
 }  // namespace tumble

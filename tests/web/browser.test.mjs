@@ -188,3 +188,24 @@ test('the canvas fills the screen at its pixel density, in portrait and in lands
   await g.screenshot('block-landscape.png');
   await g.page.close();
 });
+
+test('the paint menu hides the links it has no address for, and Privacy opens the page shipped with the game, offline too',
+     { timeout: 60000 }, async () => {
+  const g = await open('game=paint');
+  await g.until('the menu\'s first frame', async () => (await g.dump()).frame > 0);
+  for (const p of ['Canvas/RateUs', 'Canvas/MoreGames']) assert.equal(await g.rectOrNull(p), null, `${p} is hidden`);
+  await g.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  const opened = browser.waitForTarget((t) => t.url().endsWith('/pages/privacy.html'), { timeout: 10000 });
+  await g.tap('Canvas/Privacy');
+  const privacy = await (await opened).page();
+  await privacy.waitForFunction(() => document.readyState === 'complete');
+  assert.match(await privacy.evaluate(() => document.body.innerText), /sends nothing anywhere/);
+  // Served by the offline copy, which holds it with the game's files.
+  assert.ok(await privacy.evaluate(() => navigator.serviceWorker.controller !== null), 'the page is in the offline copy');
+  assert.equal(g.count(/example/), 0, 'no placeholder address in the trace');
+  await privacy.close();
+  await g.page.close();
+});

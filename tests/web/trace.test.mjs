@@ -33,6 +33,8 @@ function compare(game, { text, frames }, win, wins) {
     const args = ['--headless', '--game', game, '--data', root, '--input', input, '--frames', String(frames)];
     const expected = run(native, args);
     assert.equal(expected.match(win)?.length, wins, `the native replay of ${game} wins every level`);
+    // No placeholder address reaches a player: not in a link opened, nor in a menu's fields.
+    assert.doesNotMatch(expected, /[a-z]+:\/\/[^\s"]*\bexample\b/, `${game}: a placeholder address in the trace`);
     const got = run(wasm, args);
     if (got !== expected) {
       const a = expected.split('\n'), b = got.split('\n');
