@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,67 +19,6 @@
 namespace tumble {
 
 namespace {
-
-// The kinds of tile a caption introduces: symbols that draw the same kind
-// (the drop-through and its exit, the four slides) count as one.
-std::set<std::string> kinds(const board::Board& b) {
-    std::set<std::string> out;
-    for (board::Cell c : b.cells) {
-        switch (c) {
-            case board::Cell::Void: break;
-            case board::Cell::Tile:
-            case board::Cell::Start:
-            case board::Cell::Hole: out.insert("tile"); break;
-            case board::Cell::In:
-            case board::Cell::Exit: out.insert("drop-through"); break;
-            default:
-                out.insert(board::isSlide(c) ? std::string("slide") : std::string(1, static_cast<char>(c)));
-        }
-    }
-    return out;
-}
-
-// What one load knows of a folder of boards: its files, by name, and the
-// kinds of tile of those read so far. Its levels load in order, so each
-// board is read once, by its own expansion, however many come after it.
-struct Folder {
-    bool listed = false;
-    std::vector<std::filesystem::path> files;
-    std::map<std::string, std::set<std::string>> kinds;  // by file name
-};
-
-// Whether `b` (at `file`, given as `relative`) has a kind of tile that no
-// board before it in its folder (by file name, with the same extension) has.
-bool bringsNewTile(Folder& folder, const std::filesystem::path& file, const std::string& relative,
-                   const board::Board& b, bool& ok, std::string& error) {
-    namespace fs = std::filesystem;
-    ok = true;
-    if (!folder.listed) {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(file.parent_path(), ec)) folder.files.push_back(e.path());
-        std::sort(folder.files.begin(), folder.files.end());
-        folder.listed = true;
-    }
-    std::set<std::string> seen;
-    const std::string dir = fs::path(relative).parent_path().generic_string();
-    for (const fs::path& p : folder.files) {
-        if (p.extension() != file.extension() || !(p.filename() < file.filename())) continue;
-        const std::string name = p.filename().string();
-        auto it = folder.kinds.find(name);
-        if (it == folder.kinds.end()) {
-            board::Board other;
-            if (!board::readBoardFile(p, (dir.empty() ? "" : dir + "/") + name, other, error)) {
-                ok = false;
-                return false;
-            }
-            it = folder.kinds.emplace(name, kinds(other)).first;
-        }
-        seen.insert(it->second.begin(), it->second.end());
-    }
-    auto mine = kinds(b);
-    folder.kinds[file.filename().string()] = mine;
-    return !std::includes(seen.begin(), seen.end(), mine.begin(), mine.end());
-}
 
 // A folder's par.cache, read once a load.
 struct ParCache {
@@ -161,14 +99,10 @@ ObjectExpander levelExpander(ParOf parOf) {
             error = it->second + ": the board has no solution, so no par";
             return false;
         }
-        bool ok = true;
-        Folder& folder = context.memo.get<Folder>("level " + file.parent_path().string());
-        bool newTile = bringsNewTile(folder, file, it->second, b, ok, error);
-        if (!ok) return false;
         auto* info = context.object.addComponent<LevelPar>();
         info->par = *par;
-        info->teaches = b.teaches;
-        info->newTile = newTile;
+        info->title = b.name;
+        info->caption = b.caption;
         board::buildLevel(context.scene, context.object, b);
         return true;
     };

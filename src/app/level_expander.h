@@ -1,8 +1,7 @@
 #pragma once
 // The levels of the rolling-block set: a board file expanded into its level
 // (rolling/board_expander.h) with what the player features know of it
-// beside the Level, a LevelPar: the par, the board's `# teaches:` line and
-// whether it is the first board of its folder with one of its kinds of tile.
+// beside the Level, a LevelPar: the par, the board's name and its caption.
 //
 //   { "name": "3", "expand": { "kind": "level", "file": "levels/block/03.txt" } }
 

@@ -19,6 +19,33 @@ std::optional<Cell> cellFor(char symbol) {
     return std::nullopt;
 }
 
+// What is wrong with a caption, or "" for a good one: a sentence of its own,
+// short enough for the HUD, that leaves the controls to the control hint
+// (which knows the player's device).
+std::string captionProblem(const std::string& text) {
+    if (text.empty()) return "the caption is empty; write a sentence for the player or leave the line out";
+    int characters = 0;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return "bad character " + quoted(c) + " in the caption";
+        characters += (u & 0xc0) != 0x80;  // UTF-8: count each character's first byte
+    }
+    if (characters > kMaxCaption)
+        return "the caption is " + std::to_string(characters) + " characters long; the HUD shows at most " +
+               std::to_string(kMaxCaption);
+    const char first = text.front(), last = text.back();
+    if (!(first >= 'A' && first <= 'Z') || (last != '.' && last != '!' && last != '?'))
+        return "the caption is a sentence for the player: begin it with a capital letter and end it with '.', '!' "
+               "or '?'";
+    std::string lower = text;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char* control : {"arrow key", "swipe", "drag", "w a s d", "wasd"})
+        if (lower.find(control) != std::string::npos)
+            return std::string("the caption names a control ('") + control +
+                   "'); the control hint says how to roll on the player's device";
+    return "";
+}
+
 struct GridLine {
     int line;
     std::string text;
@@ -196,6 +223,11 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
 
     b.name = reader.name;
     b.teaches = reader.teaches;
+    for (const BoardLines::Caption& c : reader.captions) {
+        if (&c != &reader.captions.front()) return fail(c.line, 1, "a second \"# caption:\" line; a board has one");
+        if (std::string why = captionProblem(c.text); !why.empty()) return fail(c.line, 1, why);
+        b.caption = c.text;
+    }
     auto wholeFail = [&](const std::string& what) {
         error = label + ": " + what;
         return false;

@@ -5,6 +5,7 @@
 //
 //   # name: First steps
 //   # teaches: rolling; standing the block upright in the hole
+//   # caption: Stand the block upright on the hole to finish.
 //   board:
 //   ..oooo
 //   .oSooH
@@ -14,7 +15,8 @@
 // The top row is the far side (+z), columns run to the right (+x). The
 // legend is in levels/block/README.md and in `symbolName` below. Lines
 // starting with '#' are comments; the "name:" and "teaches:" comments make
-// the header. The hints grid, if any, lies over the board grid: '*' or a digit
+// the header, and an optional "caption:" is the sentence the player reads on
+// entering the level (the levels that bring something new have one). The hints grid, if any, lies over the board grid: '*' or a digit
 // marks a hint cell, '.' or a space marks none. Digits 1, 2, 3, ... give the
 // order in which the solution passes the marked cells (the checker holds the
 // boards to it); '*' marks a cell without an order.
@@ -70,7 +72,8 @@ struct Pos {
 struct Board {
     std::string label;  // the file, as messages name it
     std::string name;
-    std::string teaches;
+    std::string teaches;  // for the designer: what the board is for
+    std::string caption;  // for the player: empty for none
     int width = 0, height = 0;
     std::vector<Cell> cells;  // index z * width + x
     std::vector<bool> hints;  // same layout
@@ -84,6 +87,9 @@ struct Board {
     int hintDigitAt(Pos p) const { return inside(p) ? hintDigits[static_cast<std::size_t>(p.z * width + p.x)] : 0; }
     int count(Cell c) const;
 };
+
+// The longest caption, in characters: one or two lines on a phone's HUD.
+constexpr int kMaxCaption = 100;
 
 // Parses a board; on failure returns false with "LABEL:LINE:COL: message"
 // (or "LABEL: message" for a fault of the whole board).

@@ -36,6 +36,7 @@ bool BoardLines::next(int& line, std::string& raw) {
         std::string body = trim(raw.substr(1));
         if (body.starts_with("name:")) name = trim(body.substr(5));
         if (body.starts_with("teaches:")) teaches = trim(body.substr(8));
+        if (body.starts_with("caption:")) captions.push_back({line_, trim(body.substr(8))});
     }
     return false;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // What the rolling-block and paint board files share: plain-text lines,
-// '#' comments whose "name:" and "teaches:" lines make the header, and the
+// '#' comments whose "name:", "teaches:" and "caption:" lines make the header, and the
 // way messages name a place ("LABEL:LINE:COL: message"). Each game's parser
 // reads its sections and grid from the lines this reader hands it.
 
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tumble::board {
 
@@ -26,6 +27,13 @@ public:
     bool next(int& line, std::string& raw);
 
     std::string name, teaches;
+    // Every "# caption:" line, with its number: the board's parser decides
+    // what a good one is.
+    struct Caption {
+        int line = 0;
+        std::string text;
+    };
+    std::vector<Caption> captions;
 
 private:
     std::istringstream in_;

@@ -32,6 +32,7 @@ FrameInput FrameInput::carriedOver() const {
     next.pointerPosition = pointerPosition;
     next.pointerPressPosition = pointerPressPosition;
     next.pointerOnButton = pointerOnButton;
+    next.lastDevice = lastDevice;
     for (const Touch& t : touches) {
         if (!onScreen(t)) continue;
         next.touches.push_back({t.id, TouchPhase::Stationary, t.position});
@@ -46,6 +47,7 @@ void FrameInput::pressKey(Key k) {
     auto i = static_cast<std::size_t>(k);
     if (!held[i]) wentDown[i] = true;
     held[i] = true;
+    lastDevice = InputDevice::Keys;
 }
 
 void FrameInput::releaseKey(Key k) {
@@ -60,6 +62,7 @@ void FrameInput::pressPointer(Vec2 position) {
     pointerPosition = pointerPressPosition = position;
     pointerOnButton = false;
     pointerEdges.push_back({true, position, position, false});
+    lastDevice = InputDevice::Pointer;
 }
 
 void FrameInput::releasePointer(Vec2 position) {
@@ -93,6 +96,8 @@ Touch* FrameInput::touch(int id) {
 void FrameInput::beginTouch(int id, Vec2 position, bool mayBePointer) {
     bool othersDown = std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.id != id && onScreen(t); });
     touches.push_back({id, TouchPhase::Began, position});
+    // Set again below, after the pointer's press that a finger makes.
+    if (mayBePointer) lastDevice = InputDevice::Touch;
     if (!mayBePointer) {
         // The mouse's touch, begun with the mouse press it copies.
         if (pointerHeld && !pointerEdges.empty() && pointerEdges.back().down && pointerEdges.back().touch == kNoTouch)
@@ -103,6 +108,7 @@ void FrameInput::beginTouch(int id, Vec2 position, bool mayBePointer) {
     pointerTouch = id;
     pressPointer(position);
     pointerEdges.back().touch = id;
+    lastDevice = InputDevice::Touch;
 }
 
 void FrameInput::setTouchPhase(int id, TouchPhase phase, Vec2 position) {
@@ -162,6 +168,7 @@ void FrameInput::latch(const FrameInput& later) {
     pointerOnButton = later.pointerOnButton;
     buttonTouches = later.buttonTouches;
     touches = later.touches;
+    lastDevice = later.lastDevice;
 }
 
 void FrameInput::clearEdges() {

@@ -28,6 +28,11 @@ std::optional<Key> keyFromName(std::string_view name);
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 std::string_view touchPhaseName(TouchPhase phase);
 
+// What the player last played with, for words that name the controls: a
+// finger on a touch screen, the mouse (or another pointer that is no finger),
+// or the keyboard. None until the first press of the run.
+enum class InputDevice { None, Keys, Pointer, Touch };
+
 struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -72,6 +77,11 @@ struct FrameInput {
     std::vector<int> buttonTouches;
 
     std::vector<Touch> touches;
+
+    // The device of the latest press: a key going down, the pointer's press,
+    // a touch's Began (a finger, even one that also presses the pointer).
+    // Kept across frames; the mouse's own touch leaves it at Pointer.
+    InputDevice lastDevice = InputDevice::None;
 
     bool key(Key k) const { return held[static_cast<std::size_t>(k)]; }
     bool keyDown(Key k) const { return wentDown[static_cast<std::size_t>(k)]; }

@@ -11,11 +11,12 @@ namespace tumble::play {
 inline std::string bestKey(int level) { return "play.best." + std::to_string(level); }
 // Most stars a level earned, 1 to 3 (integer; absent: none).
 inline std::string starsKey(int level) { return "play.stars." + std::to_string(level); }
-// 1 once the level's first-time caption has shown.
-inline std::string taughtKey(int level) { return "play.taught." + std::to_string(level); }
 // Player settings, 1 on and 0 off (absent: on).
 inline constexpr const char* kSoundKey = "play.sound";
 inline constexpr const char* kMusicKey = "play.music";
+// Which words the control hints use: "auto" (the last input device), "touch"
+// or "keys" (string; absent: "auto").
+inline constexpr const char* kHintsKey = "play.hints";
 
 // Stars for finishing in `moves` against `par`: 3 at par or better, 2 up to
 // half as many moves again (par + ceil(par / 2)), 1 for any other finish.

@@ -1,5 +1,8 @@
 #include "shell/play_tracker.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "rolling/block_events.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
@@ -16,8 +19,8 @@ using play::shown;
 
 namespace {
 
-constexpr double kCaptionSeconds = 4;
-constexpr double kLockSeconds = 2;
+// The ending's stars count up over this long, and their line settles after a bounce.
+constexpr double kEndingCountSeconds = 1.5;
 constexpr Color kUsedHint{0.62f, 0.58f, 0.60f, 1};
 
 GameObject* childNamed(GameObject* parent, std::string_view name) {
@@ -48,8 +51,8 @@ std::string starText(int stars) {
 const TypeInfo& LevelPar::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<LevelPar>("LevelPar")
                                      .field("par", &LevelPar::par)
-                                     .field("teaches", &LevelPar::teaches)
-                                     .field("newTile", &LevelPar::newTile);
+                                     .field("title", &LevelPar::title)
+                                     .field("caption", &LevelPar::caption);
     return info;
 }
 
@@ -59,15 +62,15 @@ const TypeInfo& PlayTracker::typeInfo() {
                                      .field("undoButton", &PlayTracker::undoButton).needs<Button>()
                                      .field("restartButton", &PlayTracker::restartButton).needs<Button>()
                                      .field("hintButton", &PlayTracker::hintButton).needs<Button>()
-                                     .field("caption", &PlayTracker::caption)
                                      .field("resultTxt", &PlayTracker::resultTxt)
                                      .field("starsTxt", &PlayTracker::starsTxt)
                                      .field("nextButton", &PlayTracker::nextButton).needs<Button>()
                                      .field("endingNextButton", &PlayTracker::endingNextButton).needs<Button>()
                                      .field("endingPanel", &PlayTracker::endingPanel).panel()
+                                     .field("endingDoneTxt", &PlayTracker::endingDoneTxt)
                                      .field("endingStarsTxt", &PlayTracker::endingStarsTxt)
+                                     .field("endingMoreTxt", &PlayTracker::endingMoreTxt)
                                      .field("endingButton", &PlayTracker::endingButton).needs<Button>()
-                                     .field("lockTxt", &PlayTracker::lockTxt)
                                      .field("moves", &PlayTracker::moves)
                                      .field("level", &PlayTracker::level)
                                      .field("par", &PlayTracker::par)
@@ -80,7 +83,6 @@ void PlayTracker::awake() {
     EventBus& events = scene().events();
     events.listen<BlockPlaced>(*this, [this](const BlockPlaced& e) { placed(e); });
     events.listen<SelectionShown>(*this, [this](const SelectionShown& e) { selectionShown(e); });
-    events.listen<LevelLocked>(*this, [this](const LevelLocked& e) { locked(e); });
     events.listen<HintsShown>(*this, [this](const HintsShown& e) {
         if (e.button && e.button == hintButton) hintUsed_ = true;
     });
@@ -121,7 +123,6 @@ void PlayTracker::placed(const BlockPlaced& e) {
     heard_.clear();
     falling_ = winning_ = controlsTaken_ = false;
     if (e.cause == PlaceCause::Restart) return newAttempt();
-    if (e.cause == PlaceCause::LevelEntry) lockUntil_ = -1;
     enterLevel(e);
 }
 
@@ -131,11 +132,6 @@ void PlayTracker::selectionShown(const SelectionShown& e) {
     levelCount_ = e.levels;
     show(endingPanel, false);
     decorateButtons(e.buttons);
-}
-
-void PlayTracker::locked(const LevelLocked& e) {
-    if (lockTxt) lockTxt->text = "Finish level " + std::to_string(e.level - 1) + " first";
-    lockUntil_ = time() + kLockSeconds;
 }
 
 void PlayTracker::Undo() {
@@ -149,12 +145,42 @@ void PlayTracker::Undo() {
 
 void PlayTracker::ShowEnding() {
     if (!endingPanel) return;
-    int total = 0;
+    // What the store says, not what this run saw: the player may have
+    // finished some levels on another day, or not all of them.
+    int total = 0, done = 0;
     if (ProgressStore* store = scene().services().store)
-        for (int n = 1; n <= levelCount_; ++n) total += store->getInt(play::starsKey(n), 0);
-    if (endingStarsTxt)
-        endingStarsTxt->text = "\u2605 " + std::to_string(total) + " of " + std::to_string(3 * levelCount_);
+        for (int n = 1; n <= levelCount_; ++n) {
+            total += store->getInt(play::starsKey(n), 0);
+            done += store->getString(std::to_string(n + 1)) == "1";
+        }
+    const int all = 3 * levelCount_;
+    if (endingDoneTxt)
+        endingDoneTxt->text = done >= levelCount_ ? "You finished all " + std::to_string(levelCount_) + " levels."
+                                                  : "You finished " + std::to_string(done) + " of " +
+                                                        std::to_string(levelCount_) + " levels.";
+    if (endingMoreTxt)
+        endingMoreTxt->text = total >= all ? "Every star found. Perfect!"
+                                           : std::to_string(all - total) +
+                                                 (all - total == 1 ? " star" : " stars") +
+                                                 " still to find: play any level again to chase them.";
+    endingStars_ = total;
+    endingSince_ = time();
     show(endingPanel, true);
+    animateEnding();
+}
+
+// The stars count up and their line drops in with a bounce that dies away.
+void PlayTracker::animateEnding() {
+    if (endingSince_ < 0 || !endingStarsTxt) return;
+    const double t = std::min(1.0, (time() - endingSince_) / kEndingCountSeconds);
+    const int shownStars = static_cast<int>(std::lround(endingStars_ * t));
+    endingStarsTxt->text = "\u2605 " + std::to_string(shownStars) + " of " + std::to_string(3 * levelCount_);
+    if (auto* rect = endingStarsTxt->gameObject().getComponent<ScreenRect>()) {
+        if (endingRestY_ < -1e8f) endingRestY_ = rect->offset.y;
+        const double bounce = (1 - t) * std::abs(std::cos(t * 3 * 3.14159265358979));
+        rect->offset.y = endingRestY_ + static_cast<float>(80 * bounce);
+    }
+    if (t >= 1) endingSince_ = -1;
 }
 
 // --- the block -------------------------------------------------------------------
@@ -232,13 +258,6 @@ void PlayTracker::enterLevel(const BlockPlaced& e) {
     auto* info = e.board->getComponent<LevelPar>();
     par = info ? info->par : 0;
     newAttempt();
-    ProgressStore* store = scene().services().store;
-    captionUntil_ = -1;
-    if (info && info->newTile && !info->teaches.empty() && store && store->getInt(play::taughtKey(level), 0) != 1) {
-        if (caption) caption->text = info->teaches;
-        captionUntil_ = time() + kCaptionSeconds;
-        store->setInt(play::taughtKey(level), 1);
-    }
 }
 
 void PlayTracker::newAttempt() {
@@ -292,8 +311,7 @@ void PlayTracker::refresh() {
     }
     if (undoButton)
         if (auto* b = undoButton->getComponent<Button>()) b->interactable = canUndo();
-    if (caption) show(&caption->gameObject(), captionUntil_ >= 0 && time() < captionUntil_);
-    if (lockTxt) show(&lockTxt->gameObject(), lockUntil_ >= 0 && time() < lockUntil_);
+    animateEnding();
     if (hintUsed_ && !hintMarked_ && hintButton) {
         hintMarked_ = true;
         if (auto* image = hintButton->getComponent<Image>()) image->color = kUsedHint;

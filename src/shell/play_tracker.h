@@ -44,15 +44,15 @@ public:
     GameObject* undoButton = nullptr;  // in-game; not interactable while nothing can be undone
     GameObject* restartButton = nullptr;
     GameObject* hintButton = nullptr;  // looks used once the hints it shows are out
-    Text* caption = nullptr;           // in-game: the first-time `# teaches:` line
     Text* resultTxt = nullptr;         // complete panel: moves against par
     Text* starsTxt = nullptr;          // complete panel: the stars of this finish
     GameObject* nextButton = nullptr;        // complete panel: CanvasScript's Next
     GameObject* endingNextButton = nullptr;  // complete panel, after the last level: to the ending
     GameObject* endingPanel = nullptr;
-    Text* endingStarsTxt = nullptr;
+    Text* endingDoneTxt = nullptr;   // ending: the levels done
+    Text* endingStarsTxt = nullptr;  // ending: the stars, counted up as the panel opens
+    Text* endingMoreTxt = nullptr;   // ending: the stars still to find, or that none are
     GameObject* endingButton = nullptr;
-    Text* lockTxt = nullptr;  // selection: "Finish level N first"
 
     // Working state, in the dump.
     int moves = 0;  // in this attempt
@@ -78,7 +78,6 @@ private:
     // The screens.
     void placed(const BlockPlaced& e);
     void selectionShown(const SelectionShown& e);
-    void locked(const LevelLocked& e);
     // The block, taken in by update().
     void later(std::function<void()> step);
     void takeIn();
@@ -97,6 +96,7 @@ private:
     void newAttempt();
     void decorateButtons(const std::vector<LevelButtonState>& buttons);
     void refresh();
+    void animateEnding();
     bool atRest() const;
 
     std::vector<std::function<void()>> heard_;  // the block's events, waiting for update()
@@ -111,11 +111,13 @@ private:
     int levelCount_ = 0;
     Entry before_;
     std::vector<Entry> history_;
+    // The ending's stars count up from 0 to endingStars_ from endingSince_ on.
+    int endingStars_ = 0;
+    double endingSince_ = -1;
+    float endingRestY_ = -1e9f;  // the stars line's own place, read on its first bounce
     // What movesTxt was last given, and which widget: refresh() writes it only on a change.
     int shownMoves_ = -1, shownPar_ = -1;
     const Text* shownIn_ = nullptr;
-    double captionUntil_ = -1;
-    double lockUntil_ = -1;
 };
 
 }  // namespace tumble

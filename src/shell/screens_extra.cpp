@@ -5,6 +5,9 @@
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
+#include "shell/block_words.h"
+#include "shell/control_hint.h"
+#include "shell/game_progress.h"
 #include "shell/level_par.h"
 #include "shell/link_button.h"
 #include "shell/panels.h"
@@ -184,6 +187,9 @@ void BackToGames::Back() { scene().requestGame(play::kHubGame); }
 void registerShellTypes(TypeRegistry& registry) {
     registry.add(LevelPar::typeInfo());
     registry.add(PlayTracker::typeInfo());
+    registry.add(BlockWords::typeInfo());
+    registry.add(ControlHint::typeInfo());
+    registry.add(GameProgress::typeInfo());
     registry.add(PlayMenu::typeInfo());
     registry.add(QuitConfirm::typeInfo());
     registry.add(PauseOverlay::typeInfo());

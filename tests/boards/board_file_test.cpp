@@ -43,6 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "levels/x.txt:3:1: expected a '#' comment or \"board:\", got 'hello'"},
         ErrorCase{"no name", "# teaches: x\nboard:\noSoH\n", "levels/x.txt: missing \"# name:\" header line"},
         ErrorCase{"no teaches", "# name: x\nboard:\noSoH\n", "levels/x.txt: missing \"# teaches:\" header line"},
+        ErrorCase{"empty caption", kHeader + "# caption:\nboard:\noSoH\n",
+                  "levels/x.txt:3:1: the caption is empty; write a sentence for the player or leave the line out"},
+        ErrorCase{"second caption", kHeader + "# caption: Roll.\nboard:\noSoH\n# caption: Again.\n",
+                  "levels/x.txt:6:1: a second \"# caption:\" line; a board has one"},
+        ErrorCase{"caption fragment", kHeader + "# caption: rolling the block into the hole\nboard:\noSoH\n",
+                  "levels/x.txt:3:1: the caption is a sentence for the player: begin it with a capital letter "
+                  "and end it with '.', '!' or '?'"},
+        ErrorCase{"caption naming a key", kHeader + "# caption: Use the Arrow keys to roll.\nboard:\noSoH\n",
+                  "levels/x.txt:3:1: the caption names a control ('arrow key'); the control hint says how to "
+                  "roll on the player's device"},
+        ErrorCase{"caption naming a swipe", kHeader + "# caption: Swipe up twice.\nboard:\noSoH\n",
+                  "levels/x.txt:3:1: the caption names a control ('swipe'); the control hint says how to roll "
+                  "on the player's device"},
+        ErrorCase{"caption with a tab", kHeader + "# caption: Roll\tfar.\nboard:\noSoH\n",
+                  "levels/x.txt:3:1: bad character a tab in the caption"},
+        ErrorCase{"long caption", kHeader + "# caption: A" + std::string(99, 'a') + ".\nboard:\noSoH\n",
+                  "levels/x.txt:3:1: the caption is 101 characters long; the HUD shows at most 100"},
         ErrorCase{"drop-through without exit", kHeader + "board:\noSIH\n",
                   "levels/x.txt: drop-through tile 'I' without an exit tile 'E'"},
         ErrorCase{"exit without drop-through", kHeader + "board:\noSEH\n",
@@ -86,6 +103,26 @@ TEST(BoardFile, TopRowIsFarSideAndColumnsRunRight) {
     EXPECT_FALSE(b.hintAt({0, 2}));
     EXPECT_EQ(b.name, "Test");
     EXPECT_EQ(b.teaches, "testing");
+    EXPECT_EQ(b.caption, "");
+}
+
+// The caption is the player's sentence, read as written; characters, not
+// bytes, count against the limit.
+TEST(BoardFile, CaptionIsReadAsWritten) {
+    std::string longest = "Et\u00e9 ";  // 100 characters in 196 bytes
+    for (int i = 0; i < 95; ++i) longest += "\u00e9";
+    longest += "!";
+    struct Case {
+        std::string line, caption;
+    };
+    for (const Case& c : {Case{"# caption:   Stand it upright on the hole.  ", "Stand it upright on the hole."},
+                          Case{"#caption: Why not lie down?", "Why not lie down?"},
+                          Case{"# caption: " + longest, longest}}) {
+        Board b;
+        std::string error;
+        ASSERT_TRUE(parseBoard(kHeader + c.line + "\nboard:\noSoH\n", "t", b, error)) << c.line << ": " << error;
+        EXPECT_EQ(b.caption, c.caption);
+    }
 }
 
 // Spaces are void: padding rows with them, past the board's width or not,

@@ -1,5 +1,5 @@
 // The shipped level set: every board checks out, and the set teaches its
-// tiles one at a time and uses each of them more than once.
+// tiles one at a time, says so in captions and uses each of them more than once.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,23 @@ TEST(Levels, FirstBoardsTeachRollingAloneAndTilesComeOneAtATime) {
     EXPECT_LT(first["slide"], first["reveal"]);
     // The last board uses them all.
     EXPECT_EQ(mechanics(load(files.back())).size(), 8u);
+}
+
+// The player reads each level's name and, where the set brings something
+// new, a caption: the first board and the first board with each mechanic
+// have one, and no two levels share a name.
+TEST(Levels, NewThingsComeWithACaptionAndNamesAreTheirOwn) {
+    std::set<std::string> seen, names;
+    for (const auto& f : check::boardFiles(kLevels)) {
+        board::Board b = load(f);
+        bool brings = seen.empty();
+        for (const std::string& m : mechanics(b)) brings = seen.insert(m).second || brings;
+        seen.insert("rolling");
+        if (brings) {
+            EXPECT_FALSE(b.caption.empty()) << f.filename() << " brings something new without a caption";
+        }
+        EXPECT_TRUE(names.insert(b.name).second) << f.filename() << ": a second level named '" << b.name << "'";
+    }
 }
 
 TEST(Levels, CheckNamesTheFileAndTheReason) {

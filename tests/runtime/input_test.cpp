@@ -192,3 +192,60 @@ TEST(TouchPointer, ATouchWhosePressAButtonTookNeverReachesTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last device is the latest press's, kept across frames and through the
+// view fixed steps and the game see; the mouse's own touch stays the mouse's.
+TEST(LastDevice, IsTheLatestPressAndOutlivesItsFrame) {
+    struct Case {
+        const char* what;
+        void (*act)(FrameInput&);
+        InputDevice device;
+    };
+    const Case cases[] = {
+        {"nothing yet", [](FrameInput&) {}, InputDevice::None},
+        {"a key", [](FrameInput& in) { in.pressKey(Key::Up); }, InputDevice::Keys},
+        {"a key, then a finger", [](FrameInput& in) {
+             in.pressKey(Key::Up);
+             in.beginTouch(1, {5, 5});
+         }, InputDevice::Touch},
+        {"a finger on a button", [](FrameInput& in) {
+             in.beginTouch(1, {5, 5});
+             in.givePressToButton(0);
+         }, InputDevice::Touch},
+        {"a second finger after a key", [](FrameInput& in) {
+             in.beginTouch(1, {5, 5});
+             in.pressKey(Key::W);
+             in.beginTouch(2, {9, 9});
+         }, InputDevice::Touch},
+        {"the mouse and its own touch", [](FrameInput& in) {
+             in.beginTouch(1, {5, 5});
+             in = in.carriedOver();
+             in.setTouchPhase(1, TouchPhase::Ended);
+             in = in.carriedOver();
+             in.pressPointer({5, 5});
+             in.beginTouch(-1, {5, 5}, false);
+         }, InputDevice::Pointer},
+        {"a finger, then a key", [](FrameInput& in) {
+             in.beginTouch(1, {5, 5});
+             in.pressKey(Key::Left);
+         }, InputDevice::Keys},
+        {"a key's release", [](FrameInput& in) {
+             in.beginTouch(1, {5, 5});
+             in.releaseKey(Key::Left);
+         }, InputDevice::Touch},
+    };
+    for (const Case& c : cases) {
+        FrameInput in;
+        c.act(in);
+        EXPECT_EQ(in.lastDevice, c.device) << c.what;
+        EXPECT_EQ(in.carriedOver().carriedOver().lastDevice, c.device) << c.what << ", frames later";
+        EXPECT_EQ(in.forGame().lastDevice, c.device) << c.what << ", as the game sees it";
+        FrameInput latched;
+        latched.latch(in);
+        EXPECT_EQ(latched.lastDevice, c.device) << c.what << ", latched for a fixed step";
+    }
+}
+
+}  // namespace

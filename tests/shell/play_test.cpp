@@ -222,21 +222,21 @@ TEST(Keys, RestartBackOneScreenAndNext) {
     EXPECT_TRUE(shown(r.dumps[5], "Canvas/Menu"));
 }
 
-// A locked level says which level opens it, for a moment; the selection,
-// later in the scene than the in-game panel, is drawn over the HUD that the
-// grey press shows.
+// A locked level says which levels to finish to open it, for a moment; the
+// selection, later in the scene than the in-game panel, is drawn over the HUD
+// that the grey press shows.
 TEST(Locks, AGreyPressSaysWhatToFinishFirst) {
     StoreFile store;
     Script s;
     enterLevel(s, 3);
     s.dump();
-    s.wait(150);
+    s.wait(200);
     s.dump();
     Played r = run(s, store);
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelSelection/Locked"));
-    EXPECT_EQ(text(r.dumps[0], "Canvas/LevelSelection/Locked"), "Finish level 2 first");
+    EXPECT_EQ(text(r.dumps[0], "Canvas/LevelSelection/Locked"), "Finish levels 1 and 2 to open level 3");
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/InGame"));  // a grey press leaves the game as it was
     EXPECT_FALSE(shown(r.dumps[1], "Canvas/LevelSelection/Locked"));
     // Panels draw in scene order: the selection comes after the in-game panel.
@@ -256,28 +256,37 @@ TEST(Locks, AGreyPressSaysWhatToFinishFirst) {
     EXPECT_LT(at("InGame"), at("LevelSelection"));
 }
 
-// The first board with a new kind of tile shows its caption once; the hint
-// button looks used after its press and the marks are numbered digits.
-TEST(Captions, OnceForABoardWithANewTileAndTheHintLooksUsed) {
-    StoreFile store;
+// A board with a caption shows it for a while each time the level is entered,
+// under the board's name; one without shows none. The hint button looks used
+// after its press and the marks are numbered digits.
+TEST(Captions, OnEveryEntryOfABoardWithOneAndTheHintLooksUsed) {
+    StoreFile store({"2", "3", "4", "5"});
     Script s;
     enterLevel(s, 1);
-    s.dump();
+    s.dump();  // 0: entered
     s.click("Canvas/InGame/Hint");
-    s.wait(300);
-    s.dump();
+    s.wait(400);
+    s.dump();  // 1: the caption has gone
     s.click("Canvas/InGame/Levels");
     s.click("Canvas/LevelSelection/1");
-    s.dump();
+    s.dump();  // 2: in again
+    s.click("Canvas/InGame/Levels");
+    s.click("Canvas/LevelSelection/5");
+    s.dump();  // 3: a board without a caption
     Played r = run(s, store);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 3u);
-    board::Board b = loadBoard(1);
+    ASSERT_EQ(r.dumps.size(), 4u);
+    board::Board first = loadBoard(1), fifth = loadBoard(5);
+    ASSERT_FALSE(first.caption.empty());
+    ASSERT_TRUE(fifth.caption.empty());
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/InGame/Caption"));
-    EXPECT_EQ(text(r.dumps[0], "Canvas/InGame/Caption"), b.teaches);
-    EXPECT_EQ(storedInt(r.dumps[0], "play.taught.1"), 1);
+    EXPECT_EQ(text(r.dumps[0], "Canvas/InGame/Caption"), first.caption);
+    EXPECT_EQ(text(r.dumps[0], "Canvas/InGame/Name"), first.name);
     EXPECT_FALSE(shown(r.dumps[1], "Canvas/InGame/Caption"));
-    EXPECT_FALSE(shown(r.dumps[2], "Canvas/InGame/Caption"));
+    EXPECT_TRUE(shown(r.dumps[2], "Canvas/InGame/Caption"));
+    EXPECT_FALSE(shown(r.dumps[3], "Canvas/InGame/Caption"));
+    EXPECT_EQ(text(r.dumps[3], "Canvas/InGame/Name"), fifth.name);
+    EXPECT_EQ(text(r.dumps[3], "Canvas/InGame/Level"), "Level - 5");
     EXPECT_EQ(text(r.dumps[1], "Canvas/InGame/Hint/Label"), "Hint used");
     int segments = 0;
     for (auto& [path, o] : r.dumps[1].at("objects").items())
@@ -295,20 +304,70 @@ TEST(Ending, AfterTheLastLevel) {
     enterLevel(s, n);
     s.play(sol.moves, sol.effects);
     s.wait(60);
-    s.dump();
+    s.dump();  // 0: complete
     key(s, "Enter");
-    s.dump();
+    s.dump();  // 1: the ending opens, its stars counting up
+    s.wait(120);
+    s.dump();  // 2: counted
     key(s, "Enter");
-    s.dump();
+    s.dump();  // 3: back to the selection
     Played r = run(s, store);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 3u);
+    ASSERT_EQ(r.dumps.size(), 4u);
     EXPECT_FALSE(shown(r.dumps[0], "Canvas/LevelComplete/Next"));
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete/ToEnding"));
     EXPECT_TRUE(shown(r.dumps[1], "Canvas/Ending"));
-    EXPECT_EQ(text(r.dumps[1], "Canvas/Ending/Stars"), "\u2605 3 of " + std::to_string(3 * n));
-    EXPECT_FALSE(shown(r.dumps[2], "Canvas/Ending"));
-    EXPECT_TRUE(shown(r.dumps[2], "Canvas/LevelSelection"));
+    EXPECT_EQ(text(r.dumps[1], "Canvas/Ending/Stars"), "\u2605 0 of " + std::to_string(3 * n));
+    auto offsetY = [](const json& dump) {
+        return component(object(dump, "Canvas/Ending/Stars"), "ScreenRect").at("offset").at(1).get<float>();
+    };
+    EXPECT_GT(offsetY(r.dumps[1]), offsetY(r.dumps[2])) << "the stars drop in";
+    EXPECT_EQ(text(r.dumps[2], "Canvas/Ending/Stars"), "\u2605 3 of " + std::to_string(3 * n));
+    // The store holds the flags of the last level (so the one before it is
+    // finished) and of the level after it: two levels done, and the words say so.
+    EXPECT_EQ(text(r.dumps[2], "Canvas/Ending/Done"), "You finished 2 of " + std::to_string(n) + " levels.");
+    EXPECT_EQ(text(r.dumps[2], "Canvas/Ending/More"),
+              std::to_string(3 * n - 3) + " stars still to find: play any level again to chase them.");
+    EXPECT_FALSE(shown(r.dumps[3], "Canvas/Ending"));
+    EXPECT_TRUE(shown(r.dumps[3], "Canvas/LevelSelection"));
+}
+
+// Retry on the complete panel plays the finished level again from its start,
+// with its name on the HUD and a fresh count of moves; the panel named it.
+TEST(Retry, PlaysTheFinishedLevelAgain) {
+    board::Board b = loadBoard(2);
+    solver::Solution sol = solver::solve(b);
+    StoreFile store({"2"});
+    Script s;
+    enterLevel(s, 2);
+    s.play(sol.moves, sol.effects);
+    s.wait(60);
+    s.dump();  // 0: complete
+    s.click("Canvas/LevelComplete/Retry");
+    s.wait(2);
+    s.dump();  // 1: level 2 again
+    s.play(sol.moves, sol.effects);
+    s.wait(60);
+    s.dump();  // 2: complete again
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    ASSERT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete"));
+    EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete/Retry"));
+    EXPECT_EQ(text(r.dumps[0], "Canvas/LevelComplete/Name"), b.name);
+    EXPECT_EQ(text(r.dumps[0], "Canvas/LevelComplete/Number"), "2");
+    const json& again = r.dumps[1];
+    EXPECT_FALSE(shown(again, "Canvas/LevelComplete"));
+    EXPECT_FALSE(shown(again, "Canvas/LevelSelection"));
+    EXPECT_TRUE(shown(again, "Canvas/InGame"));
+    EXPECT_TRUE(shown(again, "2"));
+    EXPECT_FALSE(shown(again, "3"));
+    expectOnStart(again, 2, "after Retry");
+    EXPECT_EQ(moves(again), 0);
+    EXPECT_EQ(text(again, "Canvas/InGame/Level"), "Level - 2");
+    EXPECT_EQ(text(again, "Canvas/InGame/Name"), b.name);
+    EXPECT_TRUE(shown(r.dumps[2], "Canvas/LevelComplete")) << "the retried level is won as before";
+    EXPECT_EQ(text(r.dumps[2], "Canvas/LevelComplete/Number"), "2");
 }
 
 // Focus lost in the middle of a roll: nothing moves until focus comes back,
