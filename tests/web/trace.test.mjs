@@ -54,3 +54,24 @@ for (const replay of skip ? [] : replays(root, (args) => run(native, args))) {
   });
 }
 if (skip) test('the wasm build gives the native traces', { skip }, () => {});
+
+// No placeholder address reaches a player: each game's first screen, dumped,
+// with the paint menu's link buttons pressed, names none.
+test('no game shows or opens a placeholder address', { skip }, () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tumble-links-'));
+  try {
+    const dump = path.join(dir, 'dump.txt'), links = path.join(dir, 'links.txt');
+    fs.writeFileSync(dump, '2 dump\n');
+    fs.writeFileSync(links, '2 dump\n3 click Canvas/RateUs\n4 click Canvas/MoreGames\n5 click Canvas/Privacy\n');
+    for (const game of ['', 'block', 'paint', 'classic']) {  // '': the first screen
+      const input = game === 'paint' ? links : dump;
+      const trace = run(native, ['--headless', ...(game ? ['--game', game] : []), '--data', root, '--input', input,
+                                 '--frames', '8']);
+      assert.match(trace, / dump /, game);
+      assert.doesNotMatch(trace, /[a-z]+:\/\/[^\s"]*\bexample\b/, `${game}: a placeholder address`);
+      if (game === 'paint') assert.match(trace, /^5 link pages\/privacy\.html$/m);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
