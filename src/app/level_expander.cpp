@@ -67,6 +67,20 @@ std::string boardHash(std::string_view text) {
     return out;
 }
 
+bool cachedPar(const ExpandContext& context, const std::filesystem::path& file, const std::string& relative,
+               std::string_view text, const std::function<std::optional<int>()>& solve, std::optional<int>& par,
+               std::string& error) {
+    const std::string relativeFolder = std::filesystem::path(relative).parent_path().generic_string();
+    auto& cache = context.memo.get<ParCache>("par " + file.parent_path().string());
+    if (!cache.read && !readParCache(cache, file.parent_path(), relativeFolder, error)) return false;
+    auto cached = cache.byName.find(file.filename().string());
+    if (cached != cache.byName.end() && cached->second.hash == boardHash(text))
+        par = cached->second.par;
+    else
+        par = solve();
+    return true;
+}
+
 ObjectExpander levelExpander(ParOf parOf) {
     return [parOf = std::move(parOf)](const ExpandContext& context, std::string& error) {
         auto it = context.args.find("file");
@@ -86,15 +100,8 @@ ObjectExpander levelExpander(ParOf parOf) {
         if (!board::readText(file, it->second, text, error) || !board::parseBoard(text, it->second, b, error))
             return false;
 
-        const std::string relativeFolder = std::filesystem::path(it->second).parent_path().generic_string();
-        auto& cache = context.memo.get<ParCache>("par " + file.parent_path().string());
-        if (!cache.read && !readParCache(cache, file.parent_path(), relativeFolder, error)) return false;
         std::optional<int> par;
-        auto cached = cache.byName.find(file.filename().string());
-        if (cached != cache.byName.end() && cached->second.hash == boardHash(text))
-            par = cached->second.par;
-        else
-            par = parOf(b);
+        if (!cachedPar(context, file, it->second, text, [&] { return parOf(b); }, par, error)) return false;
         if (!par) {
             error = it->second + ": the board has no solution, so no par";
             return false;

@@ -5,6 +5,7 @@
 //
 //   { "name": "3", "expand": { "kind": "level", "file": "levels/block/03.txt" } }
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,5 +31,12 @@ constexpr const char* kParCache = "par.cache";
 std::string boardHash(std::string_view text);  // 16 hex digits
 
 ObjectExpander levelExpander(ParOf par);
+
+// The par of a board of either game: the folder's par.cache's when it holds
+// `file` (named `relative` in messages) as `text` is now, else `solve()`'s.
+// False with a message naming the cache's line when the cache cannot be read.
+bool cachedPar(const ExpandContext& context, const std::filesystem::path& file, const std::string& relative,
+               std::string_view text, const std::function<std::optional<int>()>& solve, std::optional<int>& par,
+               std::string& error);
 
 }  // namespace tumble

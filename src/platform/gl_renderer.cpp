@@ -296,7 +296,58 @@ glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 
 void copyMatrix(const glm::mat4& m, float* out) { std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float)); }
 
+// The world box of an instance of a unit shape (every mesh fits in the unit cube).
+DrawBounds worldBox(const DrawInstance& in) {
+    const float* m = in.model;
+    DrawBounds b;
+    for (int k = 0; k < 3; ++k) {
+        float half = 0.5f * (std::fabs(m[k]) + std::fabs(m[4 + k]) + std::fabs(m[8 + k]));
+        (&b.lo.x)[k] = m[12 + k] - half;
+        (&b.hi.x)[k] = m[12 + k] + half;
+    }
+    return b;
+}
+
+// Grows `box` by the window pixel of world point `p` seen through
+// `viewProjection`; false if the point is not in front of the eye.
+bool addPixel(const float* viewProjection, glm::vec3 p, int width, int height, glm::vec2& lo, glm::vec2& hi) {
+    glm::vec4 c = glm::make_mat4(viewProjection) * glm::vec4(p, 1.0f);
+    if (c.w < 1e-4f) return false;
+    glm::vec2 q((c.x / c.w * 0.5f + 0.5f) * float(width), (c.y / c.w * 0.5f + 0.5f) * float(height));
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+    return true;
+}
+
+// The pixels between `lo` and `hi`, with room for how triangles and
+// derivatives round at the edges.
+PixelBox pixelsAround(glm::vec2 lo, glm::vec2 hi) {
+    if (lo.x > hi.x) return {};
+    constexpr float kRoom = 2, kFar = 1e6f;
+    lo = glm::clamp(lo, glm::vec2(-kFar), glm::vec2(kFar));
+    hi = glm::clamp(hi, glm::vec2(-kFar), glm::vec2(kFar));
+    return {int(std::floor(lo.x - kRoom)), int(std::floor(lo.y - kRoom)), int(std::ceil(hi.x + kRoom)),
+            int(std::ceil(hi.y + kRoom))};
+}
+
 }  // namespace
+
+void PixelBox::add(const PixelBox& b) {
+    if (b.empty()) return;
+    if (empty()) {
+        *this = b;
+        return;
+    }
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+}
+
+PixelBox PixelBox::within(int width, int height) const {
+    PixelBox b{std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height)};
+    return b.empty() ? PixelBox{} : b;
+}
 
 GlRenderer::~GlRenderer() { shutdown(); }
 
@@ -412,6 +463,7 @@ void GlRenderer::shutdown() {
     instanceCapacity_ = 0;
     stillMapValid_ = false;
     surfacesUploaded_ = 0;
+    drawnValid_ = false;
 }
 
 void GlRenderer::placeCamera(const Scene& scene, int width, int height, const ViewInsets& insets) {
@@ -574,6 +626,149 @@ void GlRenderer::prepare(const Scene& scene, int width, int height, const ViewIn
     const std::uint64_t still = mixFrameHash(kFrameHashSeed, list_.instances().data(), stillEnd * sizeof(Instance));
     stillSignature_ = mixFrameHash(still, stillLight_, sizeof stillLight_);
     signature_ = hashFrame(still, stillEnd);
+    setting_ = hashSetting();
+}
+
+std::uint64_t GlRenderer::hashSetting() const {
+    std::uint64_t h = mixFrameHash(kFrameHashSeed, &stillSignature_, sizeof stillSignature_);
+    std::size_t layout[kDrawGroups][kDrawShapes][2];
+    for (int g = 0; g < kDrawGroups; ++g)
+        for (int s = 0; s < kDrawShapes; ++s) {
+            layout[g][s][0] = list_.first(g, s);
+            layout[g][s][1] = list_.count(g, s);
+        }
+    h = mixFrameHash(h, layout, sizeof layout);
+    const std::size_t counts[2] = {list_.instances().size(), list_.transparentFirst()};
+    h = mixFrameHash(h, counts, sizeof counts);
+    const std::vector<int>& shapes = list_.transparentShapes();
+    h = mixFrameHash(h, shapes.data(), shapes.size() * sizeof(int));
+    const std::uint64_t surfaces = list_.surfacesVersion();
+    h = mixFrameHash(h, &surfaces, sizeof surfaces);
+    const bool maps[2] = {hasStill_, hasMoving_};
+    h = mixFrameHash(h, maps, sizeof maps);
+    h = mixFrameHash(h, viewProjection_, sizeof viewProjection_);
+    h = mixFrameHash(h, eye_, sizeof eye_);
+    h = mixFrameHash(h, lightDirection_, sizeof lightDirection_);
+    h = mixFrameHash(h, lightColor_, sizeof lightColor_);
+    h = mixFrameHash(h, &ambient_, sizeof ambient_);
+    h = mixFrameHash(h, skyTop_, sizeof skyTop_);
+    h = mixFrameHash(h, skyBottom_, sizeof skyBottom_);
+    return mixFrameHash(h, lineVertices_.data(), lineVertices_.size() * sizeof(float));
+}
+
+bool GlRenderer::shapeBox(const Instance& in, int width, int height, PixelBox& box) const {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    const glm::mat4 model = glm::make_mat4(in.model);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f, 1.0f);
+        if (!addPixel(viewProjection_, glm::vec3(model * corner), width, height, lo, hi)) return false;
+    }
+    box = pixelsAround(lo, hi);
+    return true;
+}
+
+// A moving shape's shadow falls away from the light, across the light no
+// farther than the shape reaches (and the map's filtering, a few texels):
+// the part of the shapes' world box inside the four planes around the
+// casters across the light and behind the plane of their nearest point. Its
+// corners are where three of the eleven planes (the box's six and those
+// five) meet inside the rest, and the window box of those corners holds
+// every pixel that the moving map can shade.
+bool GlRenderer::movingShadowBox(const float* movingLight, const Instance* casters, std::size_t count, int width,
+                                 int height, PixelBox& box) const {
+    box = {};
+    if (count == 0) return true;
+    glm::vec3 axis[3];
+    float offset[3], lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (int r = 0; r < 3; ++r) {
+        axis[r] = {movingLight[r], movingLight[4 + r], movingLight[8 + r]};
+        offset[r] = movingLight[12 + r];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::mat4 model = glm::make_mat4(casters[i].model);
+        for (int c = 0; c < 8; ++c) {
+            glm::vec3 p(model * glm::vec4(c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f, 1.0f));
+            for (int r = 0; r < 3; ++r) {
+                float v = glm::dot(axis[r], p) + offset[r];
+                lo[r] = std::min(lo[r], v);
+                hi[r] = std::max(hi[r], v);
+            }
+        }
+    }
+    // Map units (-1 to 1 across): four moving texels across, a little in depth.
+    const float across = 8.0f / float(kMovingShadowSize), deep = 0.02f;
+    struct Plane {
+        glm::vec3 n;
+        float c;  // n . p = c
+    };
+    Plane planes[11];
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        glm::vec3 e(0);
+        e[k] = 1;
+        planes[n++] = {e, (&shapesBounds_.lo.x)[k]};
+        planes[n++] = {e, (&shapesBounds_.hi.x)[k]};
+    }
+    for (int r = 0; r < 2; ++r) {
+        planes[n++] = {axis[r], lo[r] - across - offset[r]};
+        planes[n++] = {axis[r], hi[r] + across - offset[r]};
+    }
+    planes[n++] = {axis[2], lo[2] - deep - offset[2]};
+    const float room = 1e-3f * std::max(1.0f, glm::length(toGlm(shapesBounds_.hi) - toGlm(shapesBounds_.lo)));
+    auto inside = [&](glm::vec3 p) {
+        for (int q = 0; q < 3; ++q)
+            if (p[q] < (&shapesBounds_.lo.x)[q] - room || p[q] > (&shapesBounds_.hi.x)[q] + room) return false;
+        for (int r = 0; r < 2; ++r) {
+            float v = glm::dot(axis[r], p) + offset[r];
+            if (v < lo[r] - across - 1e-4f || v > hi[r] + across + 1e-4f) return false;
+        }
+        return glm::dot(axis[2], p) + offset[2] >= lo[2] - deep - 1e-4f;
+    };
+    glm::vec2 from(1e30f), to(-1e30f);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k) {
+                const Plane &a = planes[i], &b = planes[j], &c = planes[k];
+                glm::vec3 bc = glm::cross(b.n, c.n), ca = glm::cross(c.n, a.n), ab = glm::cross(a.n, b.n);
+                float det = glm::dot(a.n, bc);
+                if (std::fabs(det) < 1e-9f) continue;
+                glm::vec3 p = (a.c * bc + b.c * ca + c.c * ab) / det;
+                if (inside(p) && !addPixel(viewProjection_, p, width, height, from, to)) return false;
+            }
+    box = pixelsAround(from, to);
+    return true;
+}
+
+bool GlRenderer::changedSince(int width, int height, PixelBox& box) const {
+    box = {};
+    if (!drawnValid_ || width != drawnWidth_ || height != drawnHeight_ || setting_ != drawnSetting_) return false;
+    const std::vector<Instance>& now = list_.instances();
+    const std::size_t from = list_.first(kMovingGroup, 0), castersEnd = list_.first(kNoShadowGroup, 0);
+    if (now.size() - from != drawnMoving_.size()) return false;
+    bool castersMoved = false;
+    for (std::size_t i = from; i < now.size(); ++i) {
+        const Instance &was = drawnMoving_[i - from], &is = now[i];
+        if (std::memcmp(&was, &is, sizeof(Instance)) == 0) continue;
+        PixelBox a, b;
+        if (!shapeBox(was, width, height, a) || !shapeBox(is, width, height, b)) return false;
+        box.add(a);
+        box.add(b);
+        castersMoved = castersMoved || i < castersEnd;
+    }
+    if (hasMoving_ && (castersMoved || std::memcmp(drawnMovingLight_, movingLight_, sizeof movingLight_) != 0)) {
+        // Every shape of both frames may catch the moving shadows.
+        shapesBounds_ = {};
+        for (const Instance& in : now) shapesBounds_.add(worldBox(in));
+        for (const Instance& in : drawnMoving_) shapesBounds_.add(worldBox(in));
+        PixelBox was, is;
+        if (!movingShadowBox(drawnMovingLight_, drawnMoving_.data(), castersEnd - from, width, height, was) ||
+            !movingShadowBox(movingLight_, now.data() + from, castersEnd - from, width, height, is))
+            return false;
+        box.add(was);
+        box.add(is);
+    }
+    box = box.within(width, height);
+    return true;
 }
 
 void GlRenderer::bindInstanceAttributes(std::size_t first) {
@@ -656,7 +851,8 @@ void GlRenderer::setSurfaceTable(unsigned program, const SceneUniforms& at) {
     if (at.decal >= 0) glUniform4fv(at.decal, GLsizei(rows.size() * 3), decal.data());
 }
 
-void GlRenderer::render(int width, int height) {
+void GlRenderer::render(int width, int height, const PixelBox* only) {
+    glDisable(GL_SCISSOR_TEST);
     int staticDraws = stats_.staticShadowDraws;
     stats_ = {};
     stats_.staticShadowDraws = staticDraws;
@@ -684,6 +880,10 @@ void GlRenderer::render(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
 
     glViewport(0, 0, width, height);
+    if (only) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(only->x0, only->y0, std::max(0, only->x1 - only->x0), std::max(0, only->y1 - only->y0));
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -744,6 +944,15 @@ void GlRenderer::render(int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+
+    // What is on the target now, for changedSince().
+    const std::size_t from = list_.first(kMovingGroup, 0);
+    drawnMoving_.assign(instances.begin() + std::ptrdiff_t(from), instances.end());
+    std::memcpy(drawnMovingLight_, movingLight_, sizeof movingLight_);
+    drawnSetting_ = setting_;
+    drawnWidth_ = width;
+    drawnHeight_ = height;
+    drawnValid_ = true;
 }
 
 // Window pixels at the top and bottom taken by the widgets that stay over

@@ -45,6 +45,15 @@ struct ViewInsets {
     float top = 0, bottom = 0;
 };
 
+// A rectangle of window pixels, y up from the bottom: [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(const PixelBox& b);
+    // Clipped to a window of `width` x `height`.
+    PixelBox within(int width, int height) const;
+};
+
 struct WidgetLayout;
 // Window pixels at the top and bottom that bars and buttons take over the 3D view.
 ViewInsets hudInsets(const WidgetLayout& layout, float width, float height);
@@ -74,8 +83,16 @@ public:
     void prepare(const Scene& scene, int width, int height, const ViewInsets& insets, bool debugLines);
     void prepare(const Scene& scene) { prepare(scene, 1, 1, {}, false); }
     // Draws what prepare() gathered into the bound framebuffer (depth
-    // attached); leaves it bound.
-    void render(int width, int height);
+    // attached); leaves it bound. With `only`, the scene is drawn in that box
+    // alone (the shadow maps whole, as ever) and the scissor is left on there,
+    // for the widgets drawn over it; the caller turns it off.
+    void render(int width, int height, const PixelBox* only = nullptr);
+    // After prepare(): the pixels in which the prepared picture differs from
+    // the one render() last drew whole or in part at this size, in `box`
+    // (empty: none). False when it must be drawn whole: nothing drawn yet,
+    // another size, or something that changes every pixel (the camera, the
+    // light, the sky, the still shapes, a shape come or gone).
+    bool changedSince(int width, int height, PixelBox& box) const;
     void draw(const Scene& scene, int width, int height, bool debugLines, const ViewInsets& insets = {}) {
         prepare(scene, width, height, insets, debugLines);
         render(width, height);
@@ -109,6 +126,14 @@ private:
     void setSurfaceTable(unsigned program, const SceneUniforms& at);
     // Goes on from `h`, the hash of the first `from` instances, over the rest of the frame.
     std::uint64_t hashFrame(std::uint64_t h, std::size_t from) const;
+    // The window pixels that a shape, or the shadow of moving `casters` in the
+    // moving map of `movingLight`, may cover in this frame's view; false if
+    // some of it is behind the eye.
+    bool shapeBox(const Instance& in, int width, int height, PixelBox& box) const;
+    bool movingShadowBox(const float* movingLight, const Instance* casters, std::size_t count, int width, int height,
+                         PixelBox& box) const;
+    // The hash of what the picture depends on besides the moving shapes.
+    std::uint64_t hashSetting() const;
 
     // The scene's shader twice: plain, and with decals, so that only boxes
     // with decals pay for drawing them.
@@ -139,6 +164,16 @@ private:
 
     std::uint64_t signature_ = 0;
     RenderStats stats_;
+
+    // What render() last drew: the moving shapes (from the first moving
+    // instance on), the moving map's light, the rest as one hash and the
+    // size; and the world box that holds every shape of both frames.
+    std::uint64_t setting_ = 0, drawnSetting_ = 0;
+    std::vector<Instance> drawnMoving_;
+    float drawnMovingLight_[16]{};
+    bool drawnValid_ = false;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    mutable DrawBounds shapesBounds_;  // changedSince()'s, for movingShadowBox()
 };
 
 }  // namespace tumble

@@ -125,6 +125,7 @@ void GlUi::shutdown() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (white_) glDeleteTextures(1, &white_);
     program_ = vao_ = vbo_ = white_ = 0;
+    flushed_ = false;
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
     if (ttf_) TTF_Quit();
@@ -228,7 +229,50 @@ void GlUi::discard() {
     batches_.clear();
 }
 
+void GlUi::rectTextures(std::vector<unsigned>& out) const {
+    out.clear();
+    for (const Batch& b : batches_) out.insert(out.end(), std::size_t(b.count / 6), b.texture);
+}
+
+bool GlUi::changedSince(PixelBox& box) const {
+    box = {};
+    if (!flushed_) return false;
+    constexpr std::size_t kRectFloats = 6 * kFloatsPerVertex;
+    auto add = [&](const std::vector<float>& v, std::size_t at) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (std::size_t k = at; k < at + kRectFloats; k += kFloatsPerVertex) {
+            x0 = std::min(x0, v[k]);
+            x1 = std::max(x1, v[k]);
+            y0 = std::min(y0, v[k + 1]);
+            y1 = std::max(y1, v[k + 1]);
+        }
+        box.add({int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1});
+    };
+    std::vector<unsigned> textures;
+    rectTextures(textures);
+    const std::size_t rects = vertices_.size() / kRectFloats, before = flushedVertices_.size() / kRectFloats;
+    if (rects != before) {
+        // Widgets came or went: every rectangle of both frames.
+        for (std::size_t r = 0; r < rects; ++r) add(vertices_, r * kRectFloats);
+        for (std::size_t r = 0; r < before; ++r) add(flushedVertices_, r * kRectFloats);
+        return true;
+    }
+    for (std::size_t r = 0; r < rects; ++r) {
+        const std::size_t at = r * kRectFloats;
+        if (textures[r] == flushedTextures_[r] &&
+            std::equal(vertices_.begin() + std::ptrdiff_t(at), vertices_.begin() + std::ptrdiff_t(at + kRectFloats),
+                       flushedVertices_.begin() + std::ptrdiff_t(at)))
+            continue;
+        add(vertices_, at);
+        add(flushedVertices_, at);
+    }
+    return true;
+}
+
 void GlUi::flush(int width, int height) {
+    flushedVertices_ = vertices_;
+    rectTextures(flushedTextures_);
+    flushed_ = true;
     if (!batches_.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gl_renderer.h"
 #include "platform/widget_layout.h"
 #include "runtime/math.h"
 
@@ -62,6 +63,9 @@ public:
     std::uint64_t signature() const;
     // Draws the built frame into the bound framebuffer of `width` x `height` pixels.
     void flush(int width, int height);
+    // The window pixels (y up) in which the built frame differs from the one
+    // flush() last drew, in `box`; false if nothing was drawn yet.
+    bool changedSince(PixelBox& box) const;
     // Drops the built frame undrawn.
     void discard();
     // build + flush.
@@ -112,6 +116,11 @@ private:
         int first, count;
     };
     std::vector<Batch> batches_;
+    // What flush() last drew: its vertices, and each rectangle's texture.
+    std::vector<float> flushedVertices_;
+    std::vector<unsigned> flushedTextures_;
+    bool flushed_ = false;
+    void rectTextures(std::vector<unsigned>& out) const;
 
     // When each widget object was first seen on screen, and the frame it was last seen.
     struct Shown {

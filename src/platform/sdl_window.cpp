@@ -172,6 +172,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     software_ = softwareRenderer();
     requestedSamples_ = options.samples >= 0 ? options.samples : software_ ? 0 : 4;
+    copying_ = options.copyChangedPart && requestedSamples_ == 0 && copy_.open(window_);
 
     if (!renderer_.init(error) || !ui_.init(fontFile, error)) {
         close();
@@ -197,6 +198,8 @@ void Window::close() {
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
     }
+    copy_.close();
+    copying_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (sdlStarted_) {
@@ -219,59 +222,81 @@ void Window::releaseTargets() {
     for (unsigned* fb : {&msaaFbo_, &frameFbo_})
         if (*fb) glDeleteFramebuffers(1, fb);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
-    for (unsigned* rb : {&msaaColor_, &msaaDepth_})
+    for (unsigned* rb : {&msaaColor_, &msaaDepth_, &frameDepth_})
         if (*rb) glDeleteRenderbuffers(1, rb);
-    msaaFbo_ = frameFbo_ = frameTexture_ = msaaColor_ = msaaDepth_ = 0;
+    msaaFbo_ = frameFbo_ = frameTexture_ = msaaColor_ = msaaDepth_ = frameDepth_ = 0;
     targetWidth_ = targetHeight_ = 0;
 }
 
-// Without multisampling the frame is drawn straight into the window's back
-// buffer: nothing to resolve, so no copy. Multisampled, it is drawn into
-// msaaFbo_ (renderbuffers), resolved into frameFbo_'s colour texture, and
-// presenting copies that texture onto the window; readPixels() reads the
-// texture. Nothing here needs more than OpenGL ES 3.0 has.
+// Every way keeps the last frame, so that a frame in which little moved
+// draws again only the part that changed:
+//  - copying: the frame is drawn into the window's back buffer, which is
+//    never swapped; presenting copies the changed part onto the window.
+//  - kept: the frame is drawn into frameFbo_ (a colour texture and a depth
+//    renderbuffer); presenting copies it whole onto the window and swaps.
+//    Multisampled, it is drawn into msaaFbo_ (renderbuffers, also kept) and
+//    resolved into the texture.
+//  - else (the driver refused the kept target) it is drawn whole into the
+//    back buffer each time, and swapped.
+// readPixels() reads the frame where it was drawn. Nothing here needs more
+// than OpenGL ES 3.0 has.
 bool Window::ensureTargets(std::string& error) {
     if (targetWidth_ == drawableWidth_ && targetHeight_ == drawableHeight_) return true;
     releaseTargets();
     int w = drawableWidth_, h = drawableHeight_;
+    if (copying_) {
+        samples_ = 0;
+        kept_ = false;
+        targetWidth_ = w;
+        targetHeight_ = h;
+        drawn_ = false;
+        return true;
+    }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = 0;
-    // Multisampled if the driver allows it, else the window itself: quietly.
-    if (int samples = std::min(requestedSamples_, int(maxSamples)); samples > 0) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    auto renderbuffer = [&](unsigned& rb, int samples, GLenum format, GLenum attachment) {
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+        else glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rb);
+    };
+    auto complete = [] { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; };
+    glGenFramebuffers(1, &frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glGenTextures(1, &frameTexture_);
+    glBindTexture(GL_TEXTURE_2D, frameTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+    renderbuffer(frameDepth_, 0, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    kept_ = complete() && glGetError() == GL_NO_ERROR;
+    // Multisampled if the driver allows it, else not: quietly.
+    if (int samples = std::min(requestedSamples_, int(maxSamples)); kept_ && samples > 0) {
         std::string detail;
         if (!presentProgram_ &&
             !(presentProgram_ = compileProgram("present", kPresentVertex, kPresentFragment, detail))) {
             error = "cannot compile the present pass: " + detail;
             return false;
         }
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        glGenFramebuffers(1, &frameFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-        glGenTextures(1, &frameTexture_);
-        glBindTexture(GL_TEXTURE_2D, frameTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glGenFramebuffers(1, &msaaFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-        glGenRenderbuffers(1, &msaaColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
-        glGenRenderbuffers(1, &msaaDepth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-        if (complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-            glGetError() == GL_NO_ERROR)
+        renderbuffer(msaaColor_, samples, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        renderbuffer(msaaDepth_, samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        if (complete() && glGetError() == GL_NO_ERROR) {
             samples_ = samples;
-        else
-            releaseTargets();
+        } else {
+            glDeleteFramebuffers(1, &msaaFbo_);
+            glDeleteRenderbuffers(1, &msaaColor_);
+            glDeleteRenderbuffers(1, &msaaDepth_);
+            msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+        }
     }
+    if (!kept_) releaseTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetWidth_ = w;
     targetHeight_ = h;
@@ -388,22 +413,32 @@ bool Window::draw(const Scene& scene) {
     }
     // Nothing on screen changed: no GL work at all, and nothing to present.
     std::uint64_t signature = renderer_.signature() * 31 + ui_.signature();
-    if (drawn_ && signature == drawnSignature_) {
+    // Else, on a kept frame, only the pixels that changed.
+    PixelBox box;
+    bool partial = drawn_ && (kept_ || copying_) && renderer_.changedSince(w, h, box);
+    if (PixelBox widgets; partial && (partial = ui_.changedSince(widgets))) box.add(widgets.within(w, h));
+    if ((drawn_ && signature == drawnSignature_) || (partial && box.empty())) {
         ui_.endFrame();  // its batches stay: readPixels() may draw them again
         stats_.draw = micros(t0, Clock::now());
         ++stats_.skipped;
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : 0);
+    if (!partial) box = {0, 0, w, h};
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : kept_ ? frameFbo_ : 0);
     glViewport(0, 0, w, h);
-    renderer_.render(w, h);
+    renderer_.render(w, h, partial ? &box : nullptr);
     ui_.flush(w, h);
+    glDisable(GL_SCISSOR_TEST);
     ui_.endFrame();
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
+    presentBox_.add(box);
+    if (partial) ++stats_.partial;
+    stats_.drawnPixels = (long long)(box.x1 - box.x0) * (box.y1 - box.y0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn_ = true;
     fresh_ = true;
@@ -425,7 +460,23 @@ void Window::present() {
         stats_.present = micros(t0, Clock::now());
         return;
     }
-    if (samples_ > 0) {
+    if (copying_) {
+        // The back buffer keeps the frame: onto the window goes what changed.
+        const PixelBox& b = presentBox_;
+        copy_.copy(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        presentBox_ = {};
+        fresh_ = false;
+        stats_.present = micros(t0, Clock::now());
+        return;
+    }
+    presentBox_ = {};
+    if (kept_ && samples_ == 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, targetWidth_, targetHeight_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else if (samples_ > 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, targetWidth_, targetHeight_);
         glDisable(GL_BLEND);
@@ -456,7 +507,7 @@ bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
     if (!window_ || !drawn_) return false;
     width = targetWidth_;
     height = targetHeight_;
-    if (samples_ == 0 && !fresh_) {
+    if (!kept_ && !copying_ && !fresh_) {
         // The picture went to the screen, and a swap leaves the back buffer
         // undefined: draw the same picture there again (the scene and the
         // widgets are still as they were prepared for it).
@@ -466,8 +517,8 @@ bool Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
         ui_.flush(width, height);
     }
     std::vector<std::uint8_t> raw(std::size_t(width) * std::size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ > 0 ? frameFbo_ : 0);
-    if (samples_ == 0) glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_ ? frameFbo_ : 0);
+    if (!kept_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -5,12 +5,14 @@
 //   pollEvents(scene)   SDL events -> this frame's input; F3 toggles the debug
 //                       overlay, F11 fullscreen; buttons are pressed here
 //   scene.setInput(input()); scene.frame(dt)
-//   draw(scene)         3D view, widgets, overlay, into the window's back
-//                       buffer (or, multisampled on a hardware GL, into an
-//                       offscreen target); no GL work at all when the
-//                       picture would be the same as the last one
-//   present()           swaps a new picture onto the window (multisampled:
-//                       copies the resolved target there first)
+//   draw(scene)         3D view, widgets, overlay, into a target that keeps
+//                       the last frame (see ensureTargets() for which); no GL
+//                       work at all when the picture would be the same as the
+//                       last one, and only where it changed when little did
+//                       (a rolling block: the block, its shadow, the moves)
+//   present()           puts the new picture on the window: copies the part
+//                       that changed from the back buffer, or copies the kept
+//                       target there and swaps
 //
 // pumpFrame() does all four; tests and scripted runs call the steps
 // themselves to push SDL events or scripted input in between. screenshot()
@@ -31,6 +33,7 @@
 
 #include "platform/gl_renderer.h"
 #include "platform/gl_ui.h"
+#include "platform/glx_present.h"
 #include "platform/sdl_input.h"
 #include "platform/widget_layout.h"
 
@@ -52,6 +55,10 @@ struct WindowOptions {
     // none on a software rasteriser, where it would multiply the cost.
     int samples = -1;
     std::string fontFile; // empty: DejaVu Sans from the system's font folders
+    // Without multisampling, present a frame by copying only its changed part
+    // onto the window where the driver can (GLX_MESA_copy_sub_buffer); off:
+    // always draw into a kept target and swap.
+    bool copyChangedPart = true;
 };
 
 // Draw-side times of the last frame, in microseconds.
@@ -61,6 +68,8 @@ struct DrawStats {
     double frame = 0;    // wall time from one pollEvents to the next
     int instances = 0, drawCalls = 0, samples = 0;
     long long drawn = 0, skipped = 0;  // frames drawn, and frames that needed no drawing
+    long long partial = 0;             // of the frames drawn, those drawn only where they changed
+    long long drawnPixels = 0;         // pixels of the last frame drawn
     int stillShadowDraws = 0;          // times the shadow map of the still shapes was drawn
 };
 
@@ -99,6 +108,13 @@ public:
     // Writes the last drawn frame as a PNG.
     bool screenshot(const std::string& file, std::string& error);
 
+    // The next frame is drawn whole, as after the window was uncovered.
+    void redrawWhole() { drawn_ = false; }
+    // How frames reach the window: "copy" (the changed part of the back
+    // buffer), "kept" (a kept target copied whole, then a swap) or "swap"
+    // (drawn whole into the back buffer).
+    const char* presentMode() const { return copying_ ? "copy" : kept_ ? "kept" : "swap"; }
+
     void setOverlayVisible(bool visible) { overlay_ = visible; }
     bool overlayVisible() const { return overlay_; }
     void toggleFullscreen();
@@ -131,7 +147,11 @@ private:
     int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     int samples_ = 0, requestedSamples_ = 0;
     bool software_ = false;
-    unsigned frameFbo_ = 0, frameTexture_ = 0;
+    unsigned frameFbo_ = 0, frameTexture_ = 0, frameDepth_ = 0;
+    bool kept_ = false;     // frames are drawn into frameFbo_ (or msaaFbo_), kept from frame to frame
+    bool copying_ = false;  // frames are drawn into the back buffer, and their changed part copied
+    SubBufferCopy copy_;
+    PixelBox presentBox_;   // drawn since the last present
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned presentProgram_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/widget_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/input.h"
 #include "runtime/scene.h"
@@ -135,6 +136,17 @@ GameObject* WidgetLayout::buttonAt(Vec2 p) const {
     return nullptr;
 }
 
+GameObject* WidgetLayout::greyedButtonAt(Vec2 p) const {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        bool blocks = it->image || it->object->getComponent<Button>();
+        if (!blocks || !it->rect.contains(p)) continue;
+        const Button* b = it->owner;
+        if (!b || b->interactable || !b->isActiveAndEnabled()) return nullptr;
+        return &b->gameObject();
+    }
+    return nullptr;
+}
+
 void PointerButtons::apply(Scene& scene, FrameInput& input, float width, float height, std::size_t from) {
     if (from >= input.pointerEdges.size()) return;
     layoutWidgets(scene, width, height, layout_);
@@ -143,13 +155,19 @@ void PointerButtons::apply(Scene& scene, FrameInput& input, float width, float h
         GameObject* under = layout_.buttonAt(edge.position);
         if (edge.down) {
             held_ = under;
+            greyed_ = under ? nullptr : layout_.greyedButtonAt(edge.position);
             if (under) input.givePressToButton(i);
             continue;
         }
         // Compared by address only: the held object may be gone by now.
         bool same = under && under == held_;
         held_ = nullptr;
-        if (!same) continue;
+        GameObject* greyed = std::exchange(greyed_, nullptr);
+        if (!same) {
+            if (greyed && !under && layout_.greyedButtonAt(edge.position) == greyed)
+                scene.events().post(ButtonRefused{greyed});
+            continue;
+        }
         scene.press(*under);
         layoutWidgets(scene, width, height, layout_);  // the press may change panels
     }

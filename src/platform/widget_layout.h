@@ -54,6 +54,8 @@ struct WidgetLayout {
     // that is nothing, or a button that cannot be pressed (a panel's image
     // over a button blocks it).
     GameObject* buttonAt(Vec2 p) const;
+    // The button at `p` when it is shown but greyed (not interactable); null otherwise.
+    GameObject* greyedButtonAt(Vec2 p) const;
 };
 
 // Lays out every active widget of the scene on a drawable of `width` x `height` pixels.
@@ -66,7 +68,8 @@ bool widgetRect(const GameObject& object, float width, float height, PixelRect& 
 // one rule for the window and for scripted runs: a press that lands on an
 // enabled button belongs to that button (the game never sees the press or
 // its release), and the button is pressed through Scene::press when the
-// pointer comes up on it again; a drag off it cancels.
+// pointer comes up on it again; a drag off it cancels. A press and release
+// on a greyed button (shown, not interactable) says ButtonRefused instead.
 class PointerButtons {
 public:
     // Works through input.pointerEdges from index `from` on, on a screen of
@@ -77,6 +80,7 @@ public:
 
 private:
     const GameObject* held_ = nullptr;
+    GameObject* greyed_ = nullptr;  // the greyed button the pointer went down on
     WidgetLayout layout_;
 };
 

@@ -42,8 +42,9 @@
 // A placement by the screens (BlockPlaced) follows the EffectEnded of every
 // effect it cut short.
 //
-// One request goes the other way: PutBlockBack, posted by the shell's undo,
-// which the block obeys while it is at rest.
+// Two requests go the other way: PutBlockBack, posted by the shell's undo,
+// and RollKeptPress, posted by the block's PressKeeper; the block obeys each
+// only while it is at rest.
 
 #include <vector>
 
@@ -132,6 +133,14 @@ struct HintsShown {
 // roll, fall, effect or completion under way) and ignores it otherwise.
 struct PutBlockBack {
     BlockPose pose;
+};
+
+// A press (an arrow key or a swipe) made while the block could not roll,
+// played now that it can. The block obeys only at rest, as for PutBlockBack,
+// so a roll that started meanwhile (a key still held) wins.
+struct RollKeptPress {
+    RollDirection direction;
+    bool swipe = false;  // a swipe says its log line as it rolls
 };
 
 }  // namespace tumble

@@ -59,6 +59,31 @@ constexpr float kDeadZone = 0.03f;
 
 }  // namespace
 
+std::optional<RollDirection> swipeRoll(Vec3 press, Vec3 release, Vec2 screen) {
+    const Vec3 drag = press - release;
+    // A tap wobbles by a few pixels; only a drag past the dead zone is a swipe.
+    if (drag.length() < kDeadZone * std::min(screen.x, screen.y)) return std::nullopt;
+    const Vec3 d = drag.normalized();
+    const float x = d.x, y = d.y;
+    const bool flatY = -kSwipeBand < y && y < kSwipeBand;
+    const bool flatX = -kSwipeBand < x && x < kSwipeBand;
+    if (x > 0 && flatY) return RollDirection::Left;
+    if (x < 0 && flatY) return RollDirection::Right;
+    if (y > 0 && flatX) return RollDirection::Down;
+    if (y < 0 && flatX) return RollDirection::Up;
+    return std::nullopt;
+}
+
+const char* swipeLogLine(RollDirection direction) {
+    switch (direction) {
+        case RollDirection::Left: return "Left";
+        case RollDirection::Right: return "Right";
+        case RollDirection::Down: return "Backward";
+        case RollDirection::Up: return "Forward";
+    }
+    return "";
+}
+
 Player* Player::instance = nullptr;
 
 const TypeInfo& Player::typeInfo() {
@@ -93,6 +118,11 @@ void Player::awake() {
         block.setRotation(back.pose.rotation);
         block.setPosition(back.pose.position);
         block.setLocalScale(back.pose.scale);
+    });
+    scene().events().listen<RollKeptPress>(*this, [this](const RollKeptPress& kept) {
+        if (!atRest()) return;
+        if (kept.swipe) scene().log(swipeLogLine(kept.direction));
+        startRoutine(Roll(kept.direction));
     });
 }
 
@@ -164,28 +194,11 @@ void Player::Swipe(bool mayRoll) {
 }
 
 void Player::SwipeFrom(Vec3 press, Vec3 release) {
-    const Vec3 drag = press - release;
-    diffPos = drag.normalized();
-    // A tap wobbles by a few pixels; only a drag past the dead zone is a swipe.
-    const Vec2 screen = scene().screenSize();
-    if (drag.length() < kDeadZone * std::min(screen.x, screen.y)) return;
-
-    const float x = diffPos.x, y = diffPos.y;
-    const bool flatY = -kSwipeBand < y && y < kSwipeBand;
-    const bool flatX = -kSwipeBand < x && x < kSwipeBand;
-    if (x > 0 && flatY) {
-        scene().log("Left");
-        startRoutine(Left());
-    } else if (x < 0 && flatY) {
-        scene().log("Right");
-        startRoutine(Right());
-    } else if (y > 0 && flatX) {
-        scene().log("Backward");
-        startRoutine(Down());
-    } else if (y < 0 && flatX) {
-        scene().log("Forward");
-        startRoutine(Up());
-    }
+    diffPos = (press - release).normalized();
+    const std::optional<RollDirection> roll = swipeRoll(press, release, scene().screenSize());
+    if (!roll) return;
+    scene().log(swipeLogLine(*roll));
+    startRoutine(Roll(*roll));
 }
 
 // --- rolls ------------------------------------------------------------------

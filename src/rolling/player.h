@@ -18,6 +18,7 @@
 // often off the board.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "rolling/block_events.h"
@@ -32,6 +33,12 @@ class Collider;
 class GameObject;
 class Level;
 class RigidBody;
+
+// The roll a swipe from `press` to `release` asks for (screen pixels), or
+// none for a tap inside the dead zone, a share of the screen's shorter side.
+std::optional<RollDirection> swipeRoll(Vec3 press, Vec3 release, Vec2 screen);
+// The log line of a swipe's roll: "Left", "Right", "Backward", "Forward".
+const char* swipeLogLine(RollDirection direction);
 
 class Player : public Component {
 public:
@@ -70,6 +77,8 @@ public:
     void Placed();
     // True while a respawn runs (the block is falling or about to stand again).
     bool isDying() const { return dying; }
+    // Not rolling, falling, moved by an effect or sinking: a roll may start.
+    bool atRest() const;
 
 private:
     // Records presses; with `mayRoll`, a release makes a swipe.
@@ -83,8 +92,6 @@ private:
     Routine HintBtnPressed();
 
     Routine Roll(RollDirection direction);
-    // Not rolling, falling, moved by an effect or sinking: undo may put it back.
-    bool atRest() const;
     BlockPose pose() const;
     // The `Level` of every level object active in the scene, in list order.
     std::vector<Level*> activeLevels() const;

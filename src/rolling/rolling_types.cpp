@@ -8,6 +8,7 @@
 #include "rolling/in_game.h"
 #include "rolling/level.h"
 #include "rolling/player.h"
+#include "rolling/press_keeper.h"
 #include "rolling/tile_looks.h"
 #include "rolling/win.h"
 
@@ -15,6 +16,7 @@ namespace tumble {
 
 void registerRollingTypes(TypeRegistry& registry) {
     registry.add(Player::typeInfo());
+    registry.add(PressKeeper::typeInfo());
     registry.add(Level::typeInfo());
     registry.add(Breakable::typeInfo());
     registry.add(Detect1::typeInfo());

@@ -80,4 +80,11 @@ public:
     std::string operation;
 };
 
+// A game event (runtime/events.h): the pointer pressed and released a button
+// that is shown but greyed (not interactable), so that the game can knock as
+// it does for any refused move. The press itself still reaches no operation.
+struct ButtonRefused {
+    GameObject* button = nullptr;
+};
+
 }  // namespace tumble

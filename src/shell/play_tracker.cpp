@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "rolling/block_events.h"
 #include "runtime/game_object.h"
@@ -22,6 +23,8 @@ namespace {
 // The ending's stars count up over this long, and their line settles after a bounce.
 constexpr double kEndingCountSeconds = 1.5;
 constexpr Color kUsedHint{0.62f, 0.58f, 0.60f, 1};
+constexpr float kShakeReach = 14;     // canvas units at its widest
+constexpr float kShakeTime = 0.24f;   // two swings, out and back
 
 GameObject* childNamed(GameObject* parent, std::string_view name) {
     if (!parent) return nullptr;
@@ -31,22 +34,6 @@ GameObject* childNamed(GameObject* parent, std::string_view name) {
 }
 
 }  // namespace
-
-namespace play {
-
-int starsFor(int moves, int par) {
-    if (moves <= par) return 3;
-    if (moves <= par + (par + 1) / 2) return 2;
-    return 1;
-}
-
-std::string starText(int stars) {
-    std::string out;
-    for (int i = 0; i < 3; ++i) out += i < stars ? "\u2605" : "\u2606";
-    return out;
-}
-
-}  // namespace play
 
 const TypeInfo& LevelPar::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<LevelPar>("LevelPar")
@@ -71,6 +58,7 @@ const TypeInfo& PlayTracker::typeInfo() {
                                      .field("endingStarsTxt", &PlayTracker::endingStarsTxt)
                                      .field("endingMoreTxt", &PlayTracker::endingMoreTxt)
                                      .field("endingButton", &PlayTracker::endingButton).needs<Button>()
+                                     .field("bump", &PlayTracker::bump)
                                      .field("moves", &PlayTracker::moves)
                                      .field("level", &PlayTracker::level)
                                      .field("par", &PlayTracker::par)
@@ -83,8 +71,12 @@ void PlayTracker::awake() {
     EventBus& events = scene().events();
     events.listen<BlockPlaced>(*this, [this](const BlockPlaced& e) { placed(e); });
     events.listen<SelectionShown>(*this, [this](const SelectionShown& e) { selectionShown(e); });
+    events.listen<LevelLocked>(*this, [this](const LevelLocked& e) { locked(e); });
     events.listen<HintsShown>(*this, [this](const HintsShown& e) {
         if (e.button && e.button == hintButton) hintUsed_ = true;
+    });
+    events.listen<ButtonRefused>(*this, [this](const ButtonRefused& e) {
+        if (e.button && e.button == undoButton) knock(undoButton);
     });
     events.listen<RollStarted>(*this, [this](const RollStarted& e) { later([this, e] { rollStarted(e); }); });
     events.listen<RollEnded>(*this, [this](const RollEnded&) { later([this] { rollEnded(); }); });
@@ -103,7 +95,10 @@ void PlayTracker::update() {
     takeIn();
     const FrameInput& in = input();
     if (in.keyDown(Key::R) && shown(restartButton)) press(scene(), restartButton);
-    if ((in.keyDown(Key::U) || in.keyDown(Key::Backspace)) && shown(undoButton)) press(scene(), undoButton);
+    if ((in.keyDown(Key::U) || in.keyDown(Key::Backspace)) && shown(undoButton)) {
+        if (canUndo()) press(scene(), undoButton);
+        else knock(undoButton);
+    }
     if (in.keyDown(Key::Enter)) {
         if (shown(endingPanel)) press(scene(), endingButton);
         else if (shown(nextButton)) press(scene(), nextButton);
@@ -131,7 +126,51 @@ void PlayTracker::selectionShown(const SelectionShown& e) {
     level = 0;
     levelCount_ = e.levels;
     show(endingPanel, false);
+    levelButtons_ = e.buttons;
     decorateButtons(e.buttons);
+}
+
+void PlayTracker::locked(const LevelLocked& e) {
+    // BlockWords says what to finish first; the button itself knocks.
+    GameObject* button = nullptr;
+    for (const LevelButtonState& b : levelButtons_)
+        if (b.level == e.level) button = b.button;
+    knock(button);
+}
+
+void PlayTracker::knock(GameObject* button) {
+    scene().playSound(bump);
+    endShake();
+    if (!button) return;
+    // A grid places its cells whatever their own rects say: then what the
+    // button shows (its label, stars, padlock) shakes instead.
+    bool inGrid = false;
+    if (GameObject* parent = button->parent())
+        if (auto* grid = parent->getComponent<GridLayout>())
+            for (GameObject* cell : grid->cells) inGrid = inGrid || cell == button;
+    std::vector<GameObject*> moved;
+    if (inGrid)
+        moved.assign(button->children().begin(), button->children().end());
+    else
+        moved.push_back(button);
+    for (GameObject* o : moved)
+        if (auto* rect = o->getComponent<ScreenRect>()) shaking_.push_back({rect, rect->offset.x});
+    if (!shaking_.empty()) startRoutine(Shake(++shakes_));
+}
+
+Routine PlayTracker::Shake(int id) {
+    for (float t = 0; id == shakes_ && t < kShakeTime; t += deltaTime()) {
+        const float swing = kShakeReach * std::sin(2 * std::numbers::pi_v<float> * t / kShakeTime);
+        for (auto& [rect, from] : shaking_) rect->offset.x = from + swing;
+        co_await nextFrame();
+    }
+    if (id == shakes_) endShake();
+}
+
+void PlayTracker::endShake() {
+    ++shakes_;
+    for (auto& [rect, from] : shaking_) rect->offset.x = from;
+    shaking_.clear();
 }
 
 void PlayTracker::Undo() {
@@ -219,8 +258,17 @@ void PlayTracker::rollEnded() {
 
 void PlayTracker::fell() {
     if (level == 0) return;
-    // A fall or a breaking tile: the block stands on the start again, a new attempt.
-    if (!falling_) newAttempt();
+    // A fall or a breaking tile: the block stands on the start again, a new
+    // attempt at 0 moves. The history stays, and the roll that made the block
+    // fall goes on top of it (a breaking tile's is there already, its roll
+    // having ended first), so undo puts the block back where that roll began.
+    if (!falling_) {
+        if ((rolling_ || pending_) && !effect_) history_.push_back(before_);
+        if (effect_) history_.clear();
+        moves = 0;
+        rolling_ = pending_ = effect_ = false;
+        refresh();
+    }
     falling_ = true;
 }
 

@@ -16,22 +16,34 @@
 // Restart, entering a level or Next starts a new attempt at 0 moves. Undo
 // puts the block's pose and form back as they were before the last roll and
 // takes the move back; it cannot go back past a roll that set off a special
-// tile (drop-through, shrink, grow, slide) or the reveal, nor past the start
-// of the attempt, and it waits while a roll or a tile effect runs. Undo
-// never touches stored progress.
+// tile (drop-through, shrink, grow, slide) or the reveal, nor past Restart or
+// the entry into the level, and it waits while a roll, a tile effect or a
+// fall runs. A fall keeps the history: once the block stands on the start
+// again, undo takes back the roll that made it fall (the block stands where
+// that roll began, with the moves it had then), and the rolls before it.
+// Undo never touches stored progress.
 //
 // Keys: R presses Restart, U and Backspace press Undo, Enter presses Next
 // (or the ending screen's button), each only while that button is shown.
+//
+// A locked control knocks, as a refused move does in every game: a press of
+// a locked level's button, or U, Backspace or a tap on Undo while it is
+// shown greyed,
+// plays `bump` and shakes the button a little sideways (what it shows, when
+// a grid places the button itself).
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "rolling/block_events.h"
+#include "runtime/audio.h"
 #include "runtime/component.h"
 
 namespace tumble {
 
 class GameObject;
+class ScreenRect;
 class Text;
 
 class PlayTracker : public Component {
@@ -53,6 +65,7 @@ public:
     Text* endingStarsTxt = nullptr;  // ending: the stars, counted up as the panel opens
     Text* endingMoreTxt = nullptr;   // ending: the stars still to find, or that none are
     GameObject* endingButton = nullptr;
+    AudioClip bump{"bump"};  // the knock of a locked control
 
     // Working state, in the dump.
     int moves = 0;  // in this attempt
@@ -78,6 +91,7 @@ private:
     // The screens.
     void placed(const BlockPlaced& e);
     void selectionShown(const SelectionShown& e);
+    void locked(const LevelLocked& e);
     // The block, taken in by update().
     void later(std::function<void()> step);
     void takeIn();
@@ -98,6 +112,10 @@ private:
     void refresh();
     void animateEnding();
     bool atRest() const;
+    // The knock of a locked control: the clip, and the button shakes.
+    void knock(GameObject* button);
+    Routine Shake(int id);
+    void endShake();
 
     std::vector<std::function<void()>> heard_;  // the block's events, waiting for update()
     bool rolling_ = false;   // a roll has started and not yet completed
@@ -118,6 +136,10 @@ private:
     // What movesTxt was last given, and which widget: refresh() writes it only on a change.
     int shownMoves_ = -1, shownPar_ = -1;
     const Text* shownIn_ = nullptr;
+    std::vector<LevelButtonState> levelButtons_;  // as the selection last showed them
+    // The rects a shake has out of place, and where each belongs.
+    std::vector<std::pair<ScreenRect*, float>> shaking_;
+    int shakes_ = 0;  // a newer shake ends the one before
 };
 
 }  // namespace tumble

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boards/board_file.h"
+#include "rolling/board_expander.h"
 #include "solver.h"
 #include "support/headless_replay.h"
 
@@ -106,6 +107,17 @@ inline std::string stored(const json& dump, const std::string& key) {
 inline void enterLevel(Script& s, int n) {
     s.click("Canvas/Menu/Play");
     s.click("Canvas/LevelSelection/" + std::to_string(n));
+}
+
+// Where the block's centre stands in a solver state: the middle of the cells
+// it covers, at height 1 upright and long, 0.5 lying or as a cube.
+inline Vec3 centreOf(const board::Board& b, const solver::State& s) {
+    float x = 0, z = 0;
+    const auto cells = solver::covered(s);
+    for (board::Pos p : cells) x += static_cast<float>(p.x), z += static_cast<float>(p.z);
+    x /= static_cast<float>(cells.size()), z /= static_cast<float>(cells.size());
+    const bool tall = s.axis == solver::Axis::Y && s.form == solver::Form::Long;
+    return {x + static_cast<float>(board::originX(b)), tall ? 1.0f : 0.5f, z + static_cast<float>(board::originZ(b))};
 }
 
 inline void expectNear(const json& v, float x, float y, float z, const std::string& what, float tolerance = 1e-3f) {

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "board_check.h"
 #include "platform/json_scene_loader.h"
+#include "platform/widget_layout.h"
 #include "runtime/game_object.h"
 #include "rolling/progress.h"
 #include "shell/play_keys.h"
@@ -142,7 +143,7 @@ TEST(Moves, AWorseFinishKeepsTheBestAndTheButtonShowsIt) {
 }
 
 // Undo may not cross a tile effect, a fall or a restart.
-TEST(Undo, StopsAtATileEffectAFallAndARestart) {
+TEST(Undo, StopsAtATileEffectAndARestartAndTakesBackAFall) {
     const int n = 8;  // the shrink board
     board::Board b = loadBoard(n);
     solver::Solution sol = solver::solve(b);
@@ -166,9 +167,11 @@ TEST(Undo, StopsAtATileEffectAFallAndARestart) {
     t.play(b, *fall);
     t.wait(150);
     t.dump();  // 4: after the fall and the respawn
+    key(t, "U");
+    t.dump();  // 5: the falling roll taken back
     Played r = run(t, store);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 5u);
+    ASSERT_EQ(r.dumps.size(), 6u);
     EXPECT_TRUE(undoable(r.dumps[0]));
     EXPECT_EQ(moves(r.dumps[0]), static_cast<int>(shrink));
     EXPECT_EQ(moves(r.dumps[1]), static_cast<int>(shrink) + 1);
@@ -179,8 +182,65 @@ TEST(Undo, StopsAtATileEffectAFallAndARestart) {
     EXPECT_EQ(moves(r.dumps[3]), 0);
     EXPECT_FALSE(undoable(r.dumps[3]));
     EXPECT_EQ(moves(r.dumps[4]), 0);
-    EXPECT_FALSE(undoable(r.dumps[4]));
+    EXPECT_TRUE(undoable(r.dumps[4]));
     expectOnStart(r.dumps[4], n, "after the fall");
+    solver::State beforeFall = solver::startState(b);
+    for (std::size_t i = 0; i + 1 < fall->size(); ++i) beforeFall = solver::step(b, beforeFall, (*fall)[i]).next;
+    const Vec3 at = centreOf(b, beforeFall);
+    expectNear(object(r.dumps[5], "Block").at("position"), at.x, at.y, at.z, "undone", 0.01f);
+    EXPECT_EQ(moves(r.dumps[5]), static_cast<int>(fall->size()) - 1);
+    EXPECT_EQ(undoable(r.dumps[5]), fall->size() > 1);
+    // U on the greyed button after the shrink knocks; the one after the fall undoes.
+    EXPECT_EQ(r.count("sound", "bump"), 1);
+}
+
+// A tap on the greyed Undo knocks as U does; once there is a roll to take
+// back, the same tap undoes it.
+TEST(Undo, ATapOnTheGreyedButtonKnocks) {
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    JsonSceneLoader loader(kRoot, registry);
+    registerExpanders(loader);
+    Scene scene;
+    std::string error;
+    scene.beginLoad();
+    ASSERT_TRUE(loader.build(scene, "block", error)) << error;
+    scene.endLoad();
+    GameObject* undo = scene.find("Canvas/InGame/Undo");
+    ASSERT_TRUE(undo);
+    undo->parent()->setActive(true);
+    PixelRect rect;
+    ASSERT_TRUE(widgetRect(*undo, 1080, 1920, rect));  // the headless screen
+    const Vec2 at = rect.center();
+    const std::string where = std::to_string(at.x) + " " + std::to_string(at.y);
+
+    board::Board b = loadBoard(1);
+    solver::Solution sol = solver::solve(b);
+    StoreFile store;
+    Script s;
+    enterLevel(s, 1);
+    auto tap = [&] {
+        s.now("pointer-down " + where);
+        s.at(s.frame + 1, "pointer-up " + where);
+        s.wait(4);
+    };
+    tap();
+    s.dump();  // 0: nothing to undo: a knock
+    s.wait(30);
+    s.play(b, part(sol.moves, 0, 1));
+    tap();
+    s.dump();  // 1: the roll undone
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.count("sound", "bump"), 1);
+    const float home = component(object(r.dumps[1], "Canvas/InGame/Undo"), "ScreenRect").at("offset")[0].get<float>();
+    EXPECT_GT(std::fabs(component(object(r.dumps[0], "Canvas/InGame/Undo"), "ScreenRect").at("offset")[0].get<float>() -
+                        home),
+              5.0f)
+        << "the button shakes";
+    EXPECT_EQ(moves(r.dumps[1]), 0);
+    expectOnStart(r.dumps[1], 1, "undone");
 }
 
 // R, Escape and Enter press the buttons of the screen shown.
@@ -239,6 +299,17 @@ TEST(Locks, AGreyPressSaysWhatToFinishFirst) {
     EXPECT_EQ(text(r.dumps[0], "Canvas/LevelSelection/Locked"), "Finish levels 1 and 2 to open level 3");
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/InGame"));  // a grey press leaves the game as it was
     EXPECT_FALSE(shown(r.dumps[1], "Canvas/LevelSelection/Locked"));
+    // It knocks: the clip, and what the button shows shakes (the grid holds
+    // the button itself in its cell) and comes back to its place.
+    EXPECT_EQ(r.count("sound", "bump"), 1);
+    auto offsetX = [](const json& dump, const char* path) {
+        return component(object(dump, path), "ScreenRect").at("offset")[0].get<float>();
+    };
+    for (const char* part : {"Canvas/LevelSelection/3/Label", "Canvas/LevelSelection/3/Lock"}) {
+        SCOPED_TRACE(part);
+        EXPECT_GT(std::fabs(offsetX(r.dumps[0], part) - offsetX(r.dumps[1], part)), 5.0f);
+        EXPECT_EQ(offsetX(r.dumps[1], part), 0.0f);
+    }
     // Panels draw in scene order: the selection comes after the in-game panel.
     TypeRegistry registry;
     registerAllTypes(registry);

@@ -151,12 +151,34 @@ TEST(TrackerFromEvents, MovesAndUndoFollowWhatTheBlockSaysFrameByFrame) {
              t.roll(), t.rollStarts(), t.say(BlockFell{FallCause::KillVolume}), t.rollEnds(), t.frame();
          },
          0, 0},
-        {"a fall, back on the start, then a roll",
+        // Undo takes back the roll after the fall, then the one onto the breaking tile.
+        {"a breaking tile, back on the start, then a roll",
          [](Tracked& t) {
              t.roll(), t.say(BlockFell{FallCause::BreakingTile}), t.frame();
              t.say(BlockPlaced{PlaceCause::Respawn, t.board, 1}), t.frame(), t.roll();
          },
-         1, 1},
+         1, 2},
+        {"a fall mid-roll, back on the start",
+         [](Tracked& t) {
+             t.roll(), t.rollStarts(), t.say(BlockFell{FallCause::KillVolume}), t.rollEnds(), t.frame();
+             t.say(BlockPlaced{PlaceCause::Respawn, t.board, 1}), t.frame();
+         },
+         0, 2},
+        // The tile's effect, not the roll, took the block off the board.
+        {"a slide off the edge, back on the start",
+         [](Tracked& t) {
+             t.roll(), t.rollStarts(), t.say(EffectStarted{TileEffect::Slide}), t.rollEnds(), t.frame();
+             t.say(BlockFell{FallCause::KillVolume}), t.frame();
+             t.say(EffectEnded{TileEffect::Slide}), t.say(BlockPlaced{PlaceCause::Respawn, t.board, 1}), t.frame();
+         },
+         0, 0},
+        {"a fall, then Restart",
+         [](Tracked& t) {
+             t.roll(), t.rollStarts(), t.say(BlockFell{FallCause::KillVolume}), t.rollEnds(), t.frame();
+             t.say(BlockPlaced{PlaceCause::Respawn, t.board, 1}), t.frame();
+             t.say(BlockPlaced{PlaceCause::Restart, t.board, 1}), t.frame();
+         },
+         0, 0},
         {"Restart",
          [](Tracked& t) {
              t.roll(), t.roll(), t.say(BlockPlaced{PlaceCause::Restart, t.board, 1}), t.frame();
@@ -205,6 +227,26 @@ TEST(TrackerFromEvents, UndoAsksTheBlockBackToWhereTheLastRollStartedAndTakesThe
     EXPECT_FALSE(t.undoable());
     t.scene.press(t.undo->gameObject());  // nothing left to undo
     EXPECT_EQ(t.block->asked.size(), 2u);
+}
+
+TEST(TrackerFromEvents, UndoAfterAFallPutsTheBlockWhereTheFallingRollBeganWithItsMoves) {
+    Tracked t;
+    t.roll(), t.roll();
+    t.rollStarts(), t.frame();
+    t.say(BlockFell{FallCause::KillVolume}), t.frame();
+    EXPECT_EQ(t.moves(), 0);
+    EXPECT_FALSE(t.undoable()) << "while the block falls";
+    t.rollEnds(), t.frame();
+    t.say(BlockPlaced{PlaceCause::Respawn, t.board, 1}), t.frame();
+    ASSERT_TRUE(t.undoable());
+    ASSERT_TRUE(t.scene.press(t.undo->gameObject()));
+    ASSERT_EQ(t.block->asked.size(), 1u);
+    EXPECT_EQ(t.block->asked[0].position.z, 3.0f);
+    EXPECT_EQ(t.moves(), 2);
+    t.frame();
+    ASSERT_TRUE(t.scene.press(t.undo->gameObject()));
+    EXPECT_EQ(t.block->asked.back().position.z, 1.5f);
+    EXPECT_EQ(t.moves(), 1);
 }
 
 // The roll into the hole counts though the sink takes the block before the

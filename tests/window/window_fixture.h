@@ -170,9 +170,11 @@ protected:
 
 // A real window on one of the fixture scenes, driven frame by frame.
 struct Harness : SessionWindow {
-    bool open(const std::string& scene, int width = 360, int height = 640, int samples = 4) {
+    bool open(const std::string& scene, int width = 360, int height = 640, int samples = 4,
+              bool copyChangedPart = true) {
         WindowOptions options;
         options.samples = samples;
+        options.copyChangedPart = copyChangedPart;
         options.width = width;
         options.height = height;
         AppOptions app;

@@ -174,6 +174,47 @@ TEST(Window, AFrameThatChangesNothingOnScreenIsNotDrawnAgain) {
     EXPECT_NE(changed.rgba, still.rgba);
 }
 
+// A frame drawn again only where it changed is, pixel for pixel, the frame
+// drawn whole: a shape moving (with its shadow across the board), a text
+// changing, a colour changing; whichever way frames reach the window.
+TEST(Window, AFrameDrawnWhereItChangedEqualsTheFrameDrawnWhole) {
+    struct Way {
+        const char* name;
+        int samples;
+        bool copy;
+    } ways[] = {{"copying the changed part", 0, true}, {"a kept target", 0, false}, {"multisampled", 4, false}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Harness h;
+        OPEN_OR_SKIP(h, "board", 360, 640, way.samples, way.copy);
+        h.frames(30);  // the widgets have faded in
+        GameObject* block = h.scene().find("Block");
+        // Whether the frame can be drawn in part: not when a still shape changes.
+        const std::pair<bool, std::function<void(Scene&)>> steps[] = {
+            {false, [&](Scene&) { block->setPosition({0.3f, 1, 0}); }},  // it leaves the still shapes
+            {true, [&](Scene&) { block->setPosition({0.6f, 1.2f, 0.3f}); }},
+            {true, [&](Scene&) { block->setEulerAngles({0, 0, 30}); }},
+            {true, [](Scene& s) { s.find("Canvas/Title")->getComponent<Text>()->text = "changed"; }},
+            {false, [](Scene& s) { s.find("Ball")->getComponent<Visual>()->color = {0.2f, 0.3f, 0.9f, 1}; }},
+            {true, [&](Scene&) { block->setPosition({-1.5f, 1, -1}); }},
+        };
+        for (const auto& [inPart, step] : steps) {
+            long long partial = h.window.drawStats().partial;
+            step(h.scene());
+            h.frame();
+            EXPECT_EQ(h.window.drawStats().partial, partial + (inPart ? 1 : 0)) << h.window.presentMode();
+            Picture drawn = grab(h.window);
+            h.window.redrawWhole();
+            EXPECT_TRUE(h.window.draw(h.scene()));
+            Picture whole = grab(h.window);
+            ASSERT_EQ(drawn.rgba.size(), whole.rgba.size());
+            int differing = 0;
+            for (std::size_t i = 0; i < whole.rgba.size(); ++i) differing += drawn.rgba[i] != whole.rgba[i];
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 TEST(Window, ADeclaredDecalInksItsBoxAndAnUnknownLookDrawsPlain) {
     Harness h;
     OPEN_OR_SKIP(h, "board");
