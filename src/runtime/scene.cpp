@@ -793,7 +793,7 @@ void Scene::playSound(const AudioClip& clip) {
 
 void Scene::openLink(const std::string& url) {
     if (!isOpenableLink(url)) {
-        log("link refused (only http, https and mailto links open): " + url);
+        log("link refused (only http, https and mailto links and the game's own pages open): " + url);
         return;
     }
     trace("link", url);

@@ -10,6 +10,7 @@
 #include "shell/game_progress.h"
 #include "shell/still.h"
 #include "shell/level_par.h"
+#include "shell/link_button.h"
 #include "shell/panels.h"
 #include "shell/pause.h"
 #include "shell/play_tracker.h"
@@ -148,6 +149,7 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(SettingsPanel::typeInfo());
     registry.add(GameHub::typeInfo());
     registry.add(BackToGames::typeInfo());
+    registry.add(LinkButton::typeInfo());
 }
 
 }  // namespace tumble

@@ -403,8 +403,9 @@ TEST(Ending, AfterTheLastLevel) {
     EXPECT_TRUE(shown(r.dumps[3], "Canvas/LevelSelection"));
 }
 
-// Retry on the complete panel plays the finished level again from its start,
-// with its name on the HUD and a fresh count of moves; the panel named it.
+// Retry on the complete panel (or R there) plays the finished level again
+// from its start, with its name on the HUD and a fresh count of moves; the
+// panel named it.
 TEST(Retry, PlaysTheFinishedLevelAgain) {
     board::Board b = loadBoard(2);
     solver::Solution sol = solver::solve(b);
@@ -420,9 +421,11 @@ TEST(Retry, PlaysTheFinishedLevelAgain) {
     s.play(sol.moves, sol.effects);
     s.wait(60);
     s.dump();  // 2: complete again
+    key(s, "R");
+    s.dump();  // 3: and again, by the key
     Played r = run(s, store);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 3u);
+    ASSERT_EQ(r.dumps.size(), 4u);
     ASSERT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete"));
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete/Retry"));
     EXPECT_EQ(text(r.dumps[0], "Canvas/LevelComplete/Name"), b.name);
@@ -439,6 +442,9 @@ TEST(Retry, PlaysTheFinishedLevelAgain) {
     EXPECT_EQ(text(again, "Canvas/InGame/Name"), b.name);
     EXPECT_TRUE(shown(r.dumps[2], "Canvas/LevelComplete")) << "the retried level is won as before";
     EXPECT_EQ(text(r.dumps[2], "Canvas/LevelComplete/Number"), "2");
+    EXPECT_TRUE(shown(r.dumps[3], "2"));
+    EXPECT_FALSE(shown(r.dumps[3], "Canvas/LevelComplete"));
+    expectOnStart(r.dumps[3], 2, "after R on the complete panel");
 }
 
 // Focus lost in the middle of a roll: nothing moves while paused, coming

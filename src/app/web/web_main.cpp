@@ -114,7 +114,7 @@ EM_BOOL animationFrame(double time, void*) {
 // For tests and bug reports from the page (Module.ccall): the state dump a
 // headless `dump` writes, and where a widget is on the page, in CSS pixels
 // from the top-left ({"x":..,"y":..,"width":..,"height":..}, or "" when the
-// object is missing or off screen).
+// object is missing, hidden or off screen).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_dump() {
     static std::string text;
     if (!tumble::page || !tumble::page->session) return "";
@@ -130,7 +130,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_widget_rect(const char* path)
     const GameObject* object = page->session->scene->find(path);
     PixelRect r;
     float w = float(page->window.drawableWidth()), h = float(page->window.drawableHeight());
-    if (!object || !widgetRect(*object, w, h, r)) return "";
+    if (!object || !object->activeInHierarchy() || !widgetRect(*object, w, h, r)) return "";
     float k = page->window.pixelRatio();
     text = "{\"x\":" + std::to_string(r.x0 / k) + ",\"y\":" + std::to_string((h - r.y1) / k) +
            ",\"width\":" + std::to_string(r.width() / k) + ",\"height\":" + std::to_string(r.height() / k) + "}";
