@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/gl_shader.h"
 #include "platform/widget_layout.h"
@@ -995,14 +996,25 @@ void GlRenderer::render(int width, int height, const PixelBoxes* only) {
 }
 
 // Window pixels at the top and bottom taken by the widgets that stay over
-// the 3D view (bars and buttons; not a panel that covers the screen), for a
-// camera that frames its board in the rest.
+// the 3D view (bars and buttons; not a panel that covers the screen, nor
+// what is on such a panel), for a camera that frames its board in the rest.
+// So a panel shown over the game (paused, complete) leaves the board where it was.
 ViewInsets hudInsets(const WidgetLayout& layout, float width, float height) {
     ViewInsets insets;
+    std::vector<const GameObject*> covers;
+    auto onCover = [&covers](const GameObject* o) {
+        for (const GameObject* up = o->parent(); up; up = up->parent())
+            if (std::find(covers.begin(), covers.end(), up) != covers.end()) return true;
+        return false;
+    };
     for (const WidgetItem& item : layout.items) {
         if (!item.image && !item.text) continue;
         const PixelRect& r = item.rect;
-        if (r.width() > width * 0.9f && r.height() > height * 0.5f) continue;  // a panel, not a bar
+        if (r.width() > width * 0.9f && r.height() > height * 0.5f) {  // a panel, not a bar
+            covers.push_back(item.object);
+            continue;
+        }
+        if (!covers.empty() && onCover(item.object)) continue;
         if (r.x1 <= 0 || r.x0 >= width || r.y1 <= 0 || r.y0 >= height) continue;
         if (r.center().y > height / 2) insets.top = std::max(insets.top, height - r.y0);
         else insets.bottom = std::max(insets.bottom, r.y1);

@@ -315,21 +315,16 @@ bool Window::pollEvents(Scene& scene) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: closed = true; break;
+            // Coming back does not resume: the pause panel waits for the player.
             case SDL_APP_WILLENTERBACKGROUND:
                 if (pauseOnFocusLoss_) scene.setPaused(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (pauseOnFocusLoss_) scene.setPaused(false);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouches();
-                if (pauseOnFocusLoss_) {
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                        scene.setPaused(true);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-                        scene.setPaused(false);
-                }
+                if (pauseOnFocusLoss_ &&
+                    (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                    scene.setPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     drawn_ = false;  // the window's picture must be made again
@@ -406,7 +401,7 @@ bool Window::draw(const Scene& scene) {
     if (mouseHere || in.pointerHeld) pointer.hovered = layout_.buttonAt(in.pointerPosition);
     pointer.held = in.pointerHeld ? buttons_.held() : nullptr;
     renderer_.prepare(scene, w, h, hudInsets(layout_, float(w), float(h)), overlay_);
-    ui_.build(layout_, pointer, scene.time());
+    ui_.build(layout_, pointer, scene.drawTime());  // a panel over a paused game fades in too
     if (overlay_) {
         float pixelScale = windowWidth_ > 0 ? float(w) / float(windowWidth_) : 1;
         ui_.buildOverlay(overlayLines(scene), w, h, pixelScale);
