@@ -4,6 +4,7 @@
 
 #include "runtime/text.h"
 #include "shell/screens_extra.h"
+#include "shell/settings.h"
 
 namespace tumble {
 

@@ -447,8 +447,8 @@ TEST(Retry, PlaysTheFinishedLevelAgain) {
     expectOnStart(r.dumps[3], 2, "after R on the complete panel");
 }
 
-// Focus lost in the middle of a roll: nothing moves until focus comes back,
-// then the roll ends as it would have.
+// Focus lost in the middle of a roll: nothing moves while paused, coming
+// back leaves the panel up, and after Resume the roll ends as it would have.
 TEST(Pause, HoldsARollAndShowsTheOverlay) {
     StoreFile store;
     Script s;
@@ -460,14 +460,16 @@ TEST(Pause, HoldsARollAndShowsTheOverlay) {
     s.wait(1);
     s.dump();
     s.wait(60);
-    s.dump();
     s.now("focus-gained");
-    s.wait(20);
+    s.wait(5);
+    s.dump();
+    s.click("Canvas/Paused/Resume", 20);
     s.dump();
     Played r = run(s, store);
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 3u);
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/Paused"));
+    EXPECT_TRUE(shown(r.dumps[1], "Canvas/Paused")) << "focus back does not resume";
     EXPECT_EQ(object(r.dumps[0], "Block").at("rotation"), object(r.dumps[1], "Block").at("rotation"));
     EXPECT_EQ(r.dumps[0].at("time"), r.dumps[1].at("time"));
     EXPECT_FALSE(component(object(r.dumps[1], "Block"), "Player").at("readyTurn").get<bool>()) << "the roll ended";

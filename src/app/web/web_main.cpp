@@ -79,6 +79,19 @@ struct Page {
 
 Page* page = nullptr;
 
+// The page hidden (another tab, the phone's home screen) or the window
+// losing focus pauses the game, as a desktop window's focus loss does; the
+// pause panel then waits for the player, also once the page shows again.
+EM_BOOL pageHidden(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden && page && page->session) page->session->scene->setPaused(true);
+    return EM_FALSE;
+}
+
+EM_BOOL pageBlurred(int, const EmscriptenFocusEvent*, void*) {
+    if (page && page->session) page->session->scene->setPaused(true);
+    return EM_FALSE;
+}
+
 // `time` is the animation frame's, in ms. Returns whether to go on.
 EM_BOOL animationFrame(double time, void*) {
     Scene& scene = *page->session->scene;
@@ -139,6 +152,8 @@ int main() {
     if (int code = openSession(page->options, kData, &page->trace, std::cerr, *page->session); code != kExitOk)
         return code;
     tumble_page_ready();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, pageHidden);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pageBlurred);
     emscripten_request_animation_frame_loop(animationFrame, nullptr);
     return kExitOk;
 }
