@@ -8,6 +8,7 @@
 #include "shell/block_words.h"
 #include "shell/control_hint.h"
 #include "shell/game_progress.h"
+#include "shell/still.h"
 #include "shell/level_par.h"
 #include "shell/panels.h"
 #include "shell/play_keys.h"
@@ -189,6 +190,7 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(BlockWords::typeInfo());
     registry.add(ControlHint::typeInfo());
     registry.add(GameProgress::typeInfo());
+    registry.add(Still::typeInfo());
     registry.add(PlayMenu::typeInfo());
     registry.add(QuitConfirm::typeInfo());
     registry.add(PauseOverlay::typeInfo());

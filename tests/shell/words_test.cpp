@@ -226,3 +226,57 @@ TEST(HubProgress, CountsEveryGamesLevelsAndShowsTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each game's card shows its first level as the game built it: one flat shape
+// for each shape the level shows (none for what it keeps hidden), in its
+// colour, all inside the picture, the level's far side at the top.
+TEST(HubPictures, DrawEachGamesFirstLevelFromWhatTheGameBuilt) {
+    StoreFile store;
+    Script s;
+    s.now("dump");
+    Played r = testsupport::runScript(s, store, "hub", kRoot);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const json& objects = r.dumps[0].at("objects");
+    for (const char* game : {"block", "paint", "classic"}) {
+        const std::string level = std::string("Stills/") + game + "/", picture = std::string("Canvas/Hub/") + game + "/Picture";
+        // What the level shows: objects with a visible shape whose own flags are set up to the level.
+        std::multiset<std::vector<float>> visible;
+        for (auto& [path, o] : objects.items()) {
+            if (path.rfind(level, 0) != 0) continue;
+            bool on = true;
+            for (std::string p = path; p.size() > level.size() - 1; p = p.substr(0, p.rfind('/')))
+                on = on && objects.at(p).at("activeSelf").get<bool>();
+            for (const json& c : o.at("components"))
+                if (c.at("type") == "Visual" && on && c.at("color").at(3).get<float>() > 0)
+                    visible.insert(c.at("color").get<std::vector<float>>());
+        }
+        ASSERT_FALSE(visible.empty()) << game;
+        const json rect = component(object(r.dumps[0], picture), "ScreenRect");
+        const float halfW = rect.at("size").at(0).get<float>() / 2, halfH = rect.at("size").at(1).get<float>() / 2;
+        std::multiset<std::vector<float>> drawn;
+        float darkest = 1e9f, darkestY = 0;  // the block's hole, in its far rows
+        for (auto& [path, o] : objects.items()) {
+            if (path.rfind(picture + "/Shape", 0) != 0) continue;
+            drawn.insert(component(o, "Image").at("color").get<std::vector<float>>());
+            const json shape = component(o, "ScreenRect");
+            const float x = shape.at("offset").at(0).get<float>(), y = shape.at("offset").at(1).get<float>();
+            const float w = shape.at("size").at(0).get<float>(), h = shape.at("size").at(1).get<float>();
+            EXPECT_TRUE(std::abs(x) + w / 2 <= halfW + 0.01f && std::abs(y) + h / 2 <= halfH + 0.01f)
+                << path << " leaves the picture";
+            const json color = component(o, "Image").at("color");
+            const float lightness = color.at(0).get<float>() + color.at(1).get<float>() + color.at(2).get<float>();
+            if (lightness < darkest) darkest = lightness, darkestY = y;
+        }
+        EXPECT_EQ(drawn, visible) << game;
+        EXPECT_EQ(component(object(r.dumps[0], picture), "Still").at("shapes").get<int>(), static_cast<int>(drawn.size()));
+        if (std::string(game) == "block") {
+            EXPECT_GT(darkestY, 0) << "level 1's hole lies in its far rows, at the picture's top";
+        }
+        EXPECT_FALSE(shown(r.dumps[0], "Stills")) << "the levels themselves stay switched off";
+    }
+}
+
+}  // namespace
