@@ -26,11 +26,14 @@ find_program(TUMBLE_NODE_EXECUTABLE node REQUIRED)
 # Emscripten 3.1.6's loader takes node 18's fetch for a browser's.
 set(TUMBLE_NODE ${TUMBLE_NODE_EXECUTABLE} --no-experimental-fetch)
 
-# Exceptions are caught (bad scene files, input lines); coroutines come from
-# the library's experimental header through the compat folder, which clang
-# would otherwise warn about at every include.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# Exceptions are caught (bad scene files, input lines), with WebAssembly's
+# own exception handling: no JavaScript call around every call that may
+# throw, so the program is smaller and its calls cheaper (every browser
+# with WebGL 2 that phones run today has it, and node does). Coroutines
+# come from the library's experimental header through the compat folder,
+# which clang would otherwise warn about at every include.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web/compat)
 # The header-only libraries (JSON, CLI11, GLM) are linked into the prefix too.
 include_directories(SYSTEM ${P}/include ${P}/include/SDL2 ${P}/include/bullet)
@@ -66,7 +69,10 @@ function(tumble_web_page)
   target_link_options(tumble_page PRIVATE
     -sENVIRONMENT=web -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     --js-library=${PROJECT_SOURCE_DIR}/src/platform/web/library.js
-    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]" "-sEXPORTED_RUNTIME_METHODS=[ccall]")
+    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]" "-sEXPORTED_RUNTIME_METHODS=[ccall]"
+    # The page is downloaded: the last optimisation pass over the whole
+    # program is for size (the code itself is compiled for speed).
+    $<$<CONFIG:Release>:-Oz>)
   if(TUMBLE_WEB_DATA)
     target_link_options(tumble_page PRIVATE "--preload-file=${TUMBLE_WEB_DATA}@/data")
     file(GLOB_RECURSE web_data_files CONFIGURE_DEPENDS ${TUMBLE_WEB_DATA}/*)

@@ -11,9 +11,16 @@
 #include "runtime/builtin_types.h"
 #include "app/level_expander.h"
 #include "shell/screens_extra.h"
+#include "paint_solver.h"
 #include "solver.h"
 
 namespace tumble {
+
+namespace {
+// What a paint board's search may hold while a scene loads: a sixteenth of
+// the checker's, so a board the cache lacks costs a load a fraction of a second.
+constexpr std::size_t kLivePaintSearch = paintsolver::kSearchBytes / 16;
+}  // namespace
 
 void registerAllTypes(TypeRegistry& registry) {
     registerRuntimeTypes(registry);
@@ -26,7 +33,23 @@ void registerAllTypes(TypeRegistry& registry) {
 
 void registerExpanders(JsonSceneLoader& loader) {
     loader.addExpander("board", board::expandBoard);
-    loader.addExpander("paint", paint::expandBoard);
+    // A paint board's par: from levels/paint/par.cache, else solved as it
+    // loads within a small budget (a board too open for it has no par).
+    paint::BoardPar paintPar = [](const ExpandContext& context, const std::filesystem::path& file,
+                                  const std::string& relative, const std::string& text, const paint::Board& b,
+                                  int& par, std::string& error) {
+        std::optional<int> found;
+        auto solve = [&]() -> std::optional<int> {
+            paintsolver::Solution s = paintsolver::solve(b, kLivePaintSearch);
+            if (!s.found) return std::nullopt;
+            return static_cast<int>(s.moves.size());
+        };
+        if (!cachedPar(context, file, relative, text, solve, found, error)) return false;
+        par = found.value_or(0);
+        return true;
+    };
+    loader.addExpander("paint", paint::boardExpander(paintPar));
+    loader.addExpander("paint-info", paint::infoExpander(paintPar));
     loader.addExpander("course", classic::expandCourse);
     // The levels' par and solution come from the solver as they load.
     loader.addExpander("level", levelExpander([](const board::Board& b) -> std::optional<std::string> {

@@ -27,7 +27,7 @@ struct ParCache {
     struct Entry {
         int par = 0;
         std::string hash;
-        std::string moves;  // letters, one a move
+        std::string moves;  // the solution's letters, one a move; empty when the line gives none
     };
     std::map<std::string, Entry> byName;
 };
@@ -45,11 +45,15 @@ bool readParCache(ParCache& cache, const std::filesystem::path& folder, const st
         std::istringstream words(line);
         std::string name, hash, moves, rest;
         int par = -1;
-        if (!(words >> name >> par >> hash >> moves) || (words >> rest) || par < 0 || hash.size() != 16 ||
+        const bool read = static_cast<bool>(words >> name >> par >> hash);
+        if (read) words >> moves;
+        if (!read || (words >> rest) || par < 0 || hash.size() != 16 ||
             hash.find_first_not_of("0123456789abcdef") != std::string::npos ||
-            moves.find_first_not_of("UDRL") != std::string::npos || moves.size() != static_cast<std::size_t>(par)) {
+            (!moves.empty() &&
+             (moves.find_first_not_of("UDRL") != std::string::npos || moves.size() != static_cast<std::size_t>(par)))) {
             error = label + ":" + std::to_string(number) +
-                    ": expected FILE PAR HASH MOVES, the moves' letters as many as the par (such as 01.txt 3 " +
+                    ": expected FILE PAR HASH, then perhaps the solution's MOVES, as many letters as the par (such as "
+                    "01.txt 3 " +
                     std::string(16, '0') + " URD)";
             return false;
         }
@@ -73,6 +77,17 @@ std::string boardHash(std::string_view text) {
 
 namespace {
 
+// The folder's cache entry of `file` while it still holds the board as `text` is now.
+const ParCache::Entry* cachedEntry(const ExpandContext& context, const std::filesystem::path& file,
+                                   const std::string& relative, std::string_view text, bool& ok, std::string& error) {
+    const std::string relativeFolder = std::filesystem::path(relative).parent_path().generic_string();
+    auto& cache = context.memo.get<ParCache>("par " + file.parent_path().string());
+    ok = cache.read || readParCache(cache, file.parent_path(), relativeFolder, error);
+    if (!ok) return nullptr;
+    auto cached = cache.byName.find(file.filename().string());
+    return cached != cache.byName.end() && cached->second.hash == boardHash(text) ? &cached->second : nullptr;
+}
+
 // Where the block rests after each move of `moves` (letters), effects and all.
 std::vector<board::SolutionStep> stepsOf(const board::Board& b, const std::string& moves) {
     std::vector<solver::Move> parsed;
@@ -88,6 +103,16 @@ std::vector<board::SolutionStep> stepsOf(const board::Board& b, const std::strin
 }
 
 }  // namespace
+
+bool cachedPar(const ExpandContext& context, const std::filesystem::path& file, const std::string& relative,
+               std::string_view text, const std::function<std::optional<int>()>& solve, std::optional<int>& par,
+               std::string& error) {
+    bool ok = true;
+    const ParCache::Entry* cached = cachedEntry(context, file, relative, text, ok, error);
+    if (!ok) return false;
+    par = cached ? std::optional<int>(cached->par) : solve();
+    return true;
+}
 
 ObjectExpander levelExpander(SolutionOf solve) {
     return [solve = std::move(solve)](const ExpandContext& context, std::string& error) {
@@ -108,15 +133,12 @@ ObjectExpander levelExpander(SolutionOf solve) {
         if (!board::readText(file, it->second, text, error) || !board::parseBoard(text, it->second, b, error))
             return false;
 
-        const std::string relativeFolder = std::filesystem::path(it->second).parent_path().generic_string();
-        auto& cache = context.memo.get<ParCache>("par " + file.parent_path().string());
-        if (!cache.read && !readParCache(cache, file.parent_path(), relativeFolder, error)) return false;
-        std::optional<std::string> moves;
-        auto cached = cache.byName.find(file.filename().string());
-        if (cached != cache.byName.end() && cached->second.hash == boardHash(text))
-            moves = cached->second.moves;
-        else
-            moves = solve(b);
+        // The solution is cached with the par; a line without it is solved anew.
+        bool ok = true;
+        const ParCache::Entry* cached = cachedEntry(context, file, it->second, text, ok, error);
+        if (!ok) return false;
+        const std::optional<std::string> moves =
+            cached && !cached->moves.empty() ? std::optional<std::string>(cached->moves) : solve(b);
         if (!moves) {
             error = it->second + ": the board has no solution, so no par";
             return false;

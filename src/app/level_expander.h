@@ -6,6 +6,7 @@
 //
 //   { "name": "3", "expand": { "kind": "level", "file": "levels/block/03.txt" } }
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,15 +25,23 @@ namespace tumble {
 using SolutionOf = std::function<std::optional<std::string>(const board::Board&)>;
 
 // Solving every board as the block scene loads would take longer than the
-// rest of the load, so a folder's par.cache keeps each board's par and
-// shortest solution beside a hash of the board file, one
-// "FILE PAR HASH MOVES" line a board (tests/shell holds it to the solver).
-// A board the cache lacks, or whose file no longer has the hash, is solved
-// as it loads instead. The solution becomes the level's Solution steps and
-// tells each hint mark how the block lies there (rolling/board_expander.h).
+// rest of the load, so a folder's par.cache keeps each board's par beside a
+// hash of the board file, one "FILE PAR HASH" line a board (tests/shell
+// holds it to the solver); the rolling-block boards' lines end with the
+// solution's MOVES, one letter a move. A board the cache lacks, or whose
+// file no longer has the hash, is solved as it loads instead (a block line
+// without its moves too). The solution becomes the level's Solution steps
+// and tells each hint mark how the block lies there (rolling/board_expander.h).
 constexpr const char* kParCache = "par.cache";
 std::string boardHash(std::string_view text);  // 16 hex digits
 
 ObjectExpander levelExpander(SolutionOf solve);
+
+// The par of a board of either game: the folder's par.cache's when it holds
+// `file` (named `relative` in messages) as `text` is now, else `solve()`'s.
+// False with a message naming the cache's line when the cache cannot be read.
+bool cachedPar(const ExpandContext& context, const std::filesystem::path& file, const std::string& relative,
+               std::string_view text, const std::function<std::optional<int>()>& solve, std::optional<int>& par,
+               std::string& error);
 
 }  // namespace tumble

@@ -1,6 +1,7 @@
 #include "boards/paint_board.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "boards/board_text.h"
 
@@ -27,6 +28,23 @@ int Board::paintCount() const {
     return static_cast<int>(std::count_if(cells.begin(), cells.end(),
                                           [](Cell c) { return c == Cell::Paint || c == Cell::HolePaint; }));
 }
+
+namespace {
+// The board's "# rule:" comment: the one sentence a level shows when it is
+// the first to need the rule. The shared header reader knows only the name
+// and the line for designers, so the paint boards read their own.
+std::string ruleLine(const std::string& text) {
+    std::istringstream in(text);
+    std::string rule;
+    for (std::string raw; std::getline(in, raw);) {
+        const std::string t = trim(raw);
+        if (!t.starts_with('#')) continue;
+        const std::string body = trim(t.substr(1));
+        if (body.starts_with("rule:")) rule = trim(body.substr(5));
+    }
+    return rule;
+}
+}  // namespace
 
 bool isPaintBoard(const std::string& text) {
     BoardLines reader(text);
@@ -75,6 +93,7 @@ bool parseBoard(const std::string& text, const std::string& label, Board& out, s
     }
     b.name = reader.name;
     b.teaches = reader.teaches;
+    b.rule = ruleLine(text);
     while (!rows.empty() && trim(rows.back().text).empty()) rows.pop_back();
     if (rows.empty()) return fail(keyword, 1, "the board grid is empty");
     for (const Row& r : rows) {

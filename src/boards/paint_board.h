@@ -4,6 +4,7 @@
 //
 //   # name: First strokes
 //   # teaches: rolling the cube; it eats the paint it rolls onto
+//   # rule: Roll onto every white tile: the cube eats its paint.
 //   paint:
 //   XXXXXX
 //   X1oooX
@@ -11,7 +12,8 @@
 //
 // The top row is the far side (+z, where W rolls), columns run to the right
 // (+x). Lines starting with '#' are comments; "name:" and "teaches:" make the
-// header. The legend is in levels/paint/README.md and in `symbolName`.
+// header, and "rule:" is the sentence for players that the first board of an
+// idea shows. The legend is in levels/paint/README.md and in `symbolName`.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +47,7 @@ struct Board {
     std::string label;  // the file, as messages name it
     std::string name;
     std::string teaches;
+    std::string rule;  // empty: the board brings no new rule
     int width = 0, height = 0;
     std::vector<Cell> cells;  // index z * width + x
     std::vector<Pos> cubes;   // start cells; cubes[0] carries the input

@@ -1,6 +1,8 @@
 #include "classic/classic_types.h"
 
 #include "classic/block_keeper.h"
+#include "classic/classic_looks.h"
+#include "classic/classic_menu.h"
 #include "classic/end_script.h"
 #include "classic/gm.h"
 #include "classic/lamp.h"
@@ -16,6 +18,7 @@ void registerClassicTypes(TypeRegistry& registry) {
     registry.add(RayCastCheck::typeInfo());
     registry.add(BlockKeeper::typeInfo());
     registry.add(Lamp::typeInfo());
+    registry.add(ClassicMenu::typeInfo());
     registerClassicLooks(registry);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classic/block_keeper.h"
+#include "classic/classic_looks.h"
 #include "classic/courses.h"
 #include "classic/end_script.h"
 #include "classic/lamp.h"
@@ -54,7 +55,7 @@ GameObject* block(Scene& scene, GameObject& level, const std::string& name, bool
     b->setTag("End");
     b->setActive(active);
     b->setLocalScale({1, 2, 1});
-    visual(*b, "box", kBlock, {0.97f, 0.97f, 0.97f});
+    visual(*b, "box", kBlock, {0.97f, 0.97f, 0.97f})->mark = kBlockLook;
     box(*b, {1, 1, 1});
     b->addComponent<RigidBody>()->setKinematic(true);
     b->addComponent<PlayerMovement>()->pivotObject = &pivot;
@@ -72,7 +73,7 @@ bool wholeNumber(const std::string& text, int& out) {
 
 }  // namespace
 
-void buildCourse(Scene& scene, GameObject& level, const Course& course, Text* shown) {
+void buildCourse(Scene& scene, GameObject& level, const Course& course, Text* shown, bool last) {
     int x0 = course.tiles.front().x, x1 = x0, z0 = course.tiles.front().z, z1 = z0;
     for (const CourseCell& c : course.tiles) {
         x0 = std::min(x0, c.x);
@@ -107,7 +108,9 @@ void buildCourse(Scene& scene, GameObject& level, const Course& course, Text* sh
     }
     // Its volume stays inside its cell and clear of the tile's top face.
     GameObject* end = child(scene, level, "EndMarker", {f(course.end.x), 0, f(course.end.z)});
-    visual(*end, "box", kPad, {0.8f, 0.04f, 0.8f})->center = {0, 0.02f, 0};
+    Visual* pad = visual(*end, "box", kPad, {0.8f, 0.04f, 0.8f});
+    pad->center = {0, 0.02f, 0};
+    if (last) pad->mark = kLastPadLook;
     box(*end, {0.7f, 0.45f, 0.7f}, {0, 0.3f, 0}, true);
     end->addComponent<EndScript>()->completedTxt = shown;
 
@@ -173,7 +176,7 @@ bool expandCourse(const ExpandContext& context, std::string& error) {
         error = "\"expand\": no object '" + panel + "' with a Text component before the courses";
         return false;
     }
-    buildCourse(context.scene, context.object, courses[static_cast<std::size_t>(number - 1)], shown);
+    buildCourse(context.scene, context.object, courses[static_cast<std::size_t>(number - 1)], shown, number == of);
     return true;
 }
 

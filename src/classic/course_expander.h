@@ -24,6 +24,7 @@ struct Course;
 bool expandCourse(const ExpandContext& context, std::string& error);
 
 // Builds a course under `level`; `shown` is the text its end marker shows.
-void buildCourse(Scene& scene, GameObject& level, const Course& course, Text* shown);
+// The last course's pad celebrates the end with confetti.
+void buildCourse(Scene& scene, GameObject& level, const Course& course, Text* shown, bool last = false);
 
 }  // namespace tumble::classic

@@ -57,8 +57,11 @@ public:
     void StartNextLevel();
     void RestartGame();  // loads the scene at index 0 of the game's list
 
-private:
+    // "Level: N" and "Level N Completed!" for the current level (also for a
+    // course started from the course list).
     void WriteTexts();
+
+private:
     classic::Run& run();
 };
 

@@ -35,10 +35,4 @@ void Lamp::show() {
     bulb->mark = lit_ ? onMark : "";
 }
 
-void registerClassicLooks(TypeRegistry& registry) {
-    Look lit;
-    lit.surface.glow = 0.7f;
-    registry.addLook("lamp-lit", lit);
-}
-
 }  // namespace tumble

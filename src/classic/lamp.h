@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "classic/classic_looks.h"
 #include "runtime/component.h"
 #include "runtime/math.h"
 
@@ -23,7 +24,7 @@ public:
     Visual* bulb = nullptr;
     Color offColor{0.42f, 0.40f, 0.34f, 1};
     Color onColor{1.0f, 0.86f, 0.42f, 1};
-    std::string onMark = "lamp-lit";  // the look of the lit bulb (a glow)
+    std::string onMark = kLampLitLook;  // the look of the lit bulb (a glow)
 
     void start() override;
     // Casts one ray up from the lamp each frame; lit while it meets the block.
@@ -35,8 +36,5 @@ private:
     void show();
     bool lit_ = false;
 };
-
-// The looks of the classic game's shapes (the lit bulb).
-void registerClassicLooks(TypeRegistry& registry);
 
 }  // namespace tumble

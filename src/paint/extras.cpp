@@ -36,6 +36,7 @@ const TypeInfo& PaintHud::typeInfo() {
 
 void PaintHud::awake() {
     scene().events().listen<paint::CubesMoved>(*this, [this](const paint::CubesMoved& e) { show(e.moves); });
+    scene().events().listen<CubesPutBack>(*this, [this](const CubesPutBack& e) { show(e.moves); });
 }
 
 void PaintHud::start() {

@@ -29,7 +29,8 @@ public:
 };
 
 // The level's moves, as the cube-movement service counts them: its count at
-// start, then the count each CubesMoved brings, in the phase of the step.
+// start, then the count each CubesMoved (or an undo's CubesPutBack) brings,
+// in the phase of the step.
 class PaintHud : public Component {
 public:
     static const TypeInfo& typeInfo();

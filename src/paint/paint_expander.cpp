@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "boards/board_build.h"
+#include "boards/board_text.h"
 #include "boards/detect.h"
 #include "boards/paint_board.h"
 #include "paint/add_color.h"
 #include "paint/extras.h"
 #include "paint/new_input.h"
+#include "paint/paint_play.h"
 #include "runtime/cube_movement.h"
 #include "runtime/game_object.h"
 #include "runtime/physics.h"
@@ -66,6 +68,13 @@ bool flag(const std::map<std::string, std::string>& args, const std::string& key
 
 }  // namespace
 
+GameObject* addPaintTile(Scene& scene, GameObject& cell) {
+    GameObject* paint = child(scene, cell, "Paint", {}, "Die");
+    visual(*paint, kPaint, {0.8f, 0.06f, 0.8f}, {0, 0.03f, 0});
+    flatVolume(*paint);
+    return paint;
+}
+
 Color cubeColor(int cube) { return kCubes[static_cast<std::size_t>(std::clamp(cube, 1, kMaxCubes) - 1)]; }
 
 bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool wrap, std::string& error) {
@@ -109,11 +118,7 @@ bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool w
                 visual(*h, kHoleMark, {0.56f, 0.02f, 0.56f}, {0, 0.01f, 0});
                 flatVolume(*h);
             }
-            if (b.paint(p)) {
-                GameObject* paint = child(scene, *tile, "Paint", {}, "Die");
-                visual(*paint, kPaint, {0.8f, 0.06f, 0.8f}, {0, 0.03f, 0});
-                flatVolume(*paint);
-            }
+            if (b.paint(p)) addPaintTile(scene, *tile);
         }
 
     GameObject* cubes = child(scene, root, "Cubes", {});
@@ -152,25 +157,63 @@ bool buildBoard(const ExpandContext& context, const Board& b, bool input, bool w
     return true;
 }
 
-bool expandBoard(const ExpandContext& context, std::string& error) {
+namespace {
+
+// The board an entry names, read and parsed, with its text for the par cache.
+bool readEntryBoard(const ExpandContext& context, const char* kind, const std::vector<std::string>& allowed,
+                    std::filesystem::path& file, std::string& text, Board& b, std::string& error) {
     auto it = context.args.find("file");
     if (it == context.args.end() || it->second.empty()) {
-        error = "\"expand\": kind 'paint' needs a \"file\" argument (a board file such as levels/paint/01.txt)";
+        error = std::string("\"expand\": kind '") + kind +
+                "' needs a \"file\" argument (a board file such as levels/paint/01.txt)";
         return false;
     }
     for (const auto& [key, value] : context.args)
-        if (key != "file" && key != "input" && key != "wrap") {
-            error = "\"expand\": kind 'paint' takes no argument '" + key + "'";
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            error = std::string("\"expand\": kind '") + kind + "' takes no argument '" + key + "'";
             return false;
         }
-    const bool input = flag(context.args, "input", true, error);
-    const bool wrap = flag(context.args, "wrap", false, error);
-    if (!error.empty()) return false;
-    Board b;
-    std::filesystem::path file;
     if (!dataFile(context.dataDir, it->second, file, error)) return false;
-    if (!readBoardFile(file, it->second, b, error)) return false;
-    return buildBoard(context, b, input, wrap, error);
+    return board::readText(file, it->second, text, error) && parseBoard(text, it->second, b, error);
+}
+
+PaintBoardInfo* addInfo(GameObject& o, const Board& b, int par) {
+    auto* info = o.addComponent<PaintBoardInfo>();
+    info->name = b.name;
+    info->rule = b.rule;
+    info->par = par;
+    return info;
+}
+
+}  // namespace
+
+ObjectExpander boardExpander(BoardPar parOf) {
+    return [parOf = std::move(parOf)](const ExpandContext& context, std::string& error) {
+        std::filesystem::path file;
+        std::string text;
+        Board b;
+        if (!readEntryBoard(context, "paint", {"file", "input", "wrap"}, file, text, b, error)) return false;
+        const bool input = flag(context.args, "input", true, error);
+        const bool wrap = flag(context.args, "wrap", false, error);
+        if (!error.empty()) return false;
+        int par = 0;
+        if (input && parOf && !parOf(context, file, context.args.at("file"), text, b, par, error)) return false;
+        addInfo(context.object, b, par);
+        return buildBoard(context, b, input, wrap, error);
+    };
+}
+
+ObjectExpander infoExpander(BoardPar parOf) {
+    return [parOf = std::move(parOf)](const ExpandContext& context, std::string& error) {
+        std::filesystem::path file;
+        std::string text;
+        Board b;
+        if (!readEntryBoard(context, "paint-info", {"file"}, file, text, b, error)) return false;
+        int par = 0;
+        if (parOf && !parOf(context, file, context.args.at("file"), text, b, par, error)) return false;
+        addInfo(context.object, b, par);
+        return true;
+    };
 }
 
 }  // namespace tumble::paint

@@ -5,6 +5,7 @@
 #include "paint/level_manager.h"
 #include "paint/menu_manager.h"
 #include "paint/new_input.h"
+#include "paint/paint_play.h"
 
 namespace tumble {
 
@@ -21,6 +22,10 @@ void registerPaintTypes(TypeRegistry& registry) {
     registry.add(PaintHud::typeInfo());
     registry.add(AllLevelsDone::typeInfo());
     registry.add(Burst::typeInfo());
+    registry.add(PaintBoardInfo::typeInfo());
+    registry.add(PaintPlay::typeInfo());
+    registry.add(PaintLevels::typeInfo());
+    registry.add(PaintEnding::typeInfo());
 }
 
 }  // namespace tumble

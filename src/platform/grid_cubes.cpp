@@ -48,6 +48,26 @@ std::vector<GridCell> GridCubes::cells() const {
     return out;
 }
 
+bool GridCubes::putBack(const std::vector<GridCell>& cells, int moves) {
+    if (busy || cells.size() != cubes_.size() || moves < 0) return false;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!grid_.open(cells[i].x, cells[i].z)) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (cells[j] == cells[i]) return false;
+    }
+    bumpElapsed_ = -1;
+    for (std::size_t i = 0; i < cubes_.size(); ++i) {
+        Cube& c = cubes_[i];
+        c.cell = cells[i];
+        c.stepping = false;
+        c.object->setPosition(centre(c.cell, c.height));
+        rest(c);
+    }
+    moveCount = moves;
+    scene().events().post(CubesPutBack{moves});
+    return true;
+}
+
 void GridCubes::Move(Vec3 direction) {
     if (busy || !std::isfinite(direction.x) || !std::isfinite(direction.z)) return;
     if (std::abs(direction.x) > 2 || std::abs(direction.z) > 2) return;

@@ -27,6 +27,7 @@ public:
     void setGrid(CubeGrid grid) override { grid_ = std::move(grid); }
     void addCube(GameObject& cube, GridCell cell) override;
     std::vector<GridCell> cells() const override;
+    bool putBack(const std::vector<GridCell>& cells, int moves) override;
 
     void update() override;
 

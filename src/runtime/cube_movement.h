@@ -8,7 +8,8 @@
 // What a Move decides, it says on the scene's event bus (runtime/events.h),
 // in the phase of the call: CubesMoved when it takes the step, CubesBlocked
 // when no cube could. A Move while the cubes still move, or along no grid
-// direction, is ignored and says nothing.
+// direction, is ignored and says nothing. An undo's putBack says
+// CubesPutBack.
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,12 @@ struct CubesBlocked {
     std::string by;
 };
 
+// The cubes were put back where an undo wanted them; `moves` is the
+// service's count now.
+struct CubesPutBack {
+    int moves = 0;
+};
+
 class CubeMovement : public Component {
 public:
     // The service of the running scene (the one that awoke last), or null.
@@ -82,6 +89,12 @@ public:
     // Registers a cube standing at the centre of `cell`.
     virtual void addCube(GameObject& cube, GridCell cell) = 0;
     virtual std::vector<GridCell> cells() const = 0;
+    // Puts every cube back on its cell of `cells` (in the order the cubes
+    // were added), at rest, and sets the move count to `moves`: what an undo
+    // needs. Refused (false, nothing said) while the cubes move, or when
+    // `cells` does not hold one cell a cube or puts a cube off the floor;
+    // otherwise posts CubesPutBack. A bump under way ends.
+    virtual bool putBack(const std::vector<GridCell>& cells, int moves) = 0;
 
     void awake() override;
     void onDestroy() override;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "runtime/stars.h"
+
 namespace tumble::play {
 
 // Fewest moves a level was finished in (integer; absent: never finished).
@@ -18,10 +20,8 @@ inline constexpr const char* kMusicKey = "play.music";
 // or "keys" (string; absent: "auto").
 inline constexpr const char* kHintsKey = "play.hints";
 
-// Stars for finishing in `moves` against `par`: 3 at par or better, 2 up to
-// half as many moves again (par + ceil(par / 2)), 1 for any other finish.
-int starsFor(int moves, int par);
-// "★★☆" for 2 of 3 stars.
-std::string starText(int stars);
+// Stars for finishing in `moves` against `par`, the rule of every game (runtime/stars.h).
+using tumble::starsFor;
+using tumble::starText;
 
 }  // namespace tumble::play

@@ -1,7 +1,8 @@
-// The classic scene's panels at portrait, landscape and 4:3 sizes: every
+// The classic scene's screens at portrait, landscape and 4:3 sizes: every
 // widget of a shown panel lies on the screen and its text stays readable,
-// each button is the one a press at its centre reaches, and no two buttons
-// overlap.
+// each button is the one a press at its centre reaches, no two buttons
+// overlap, and on a phone (390 x 844 CSS pixels at twice the density) every
+// button is at least 44 x 44 CSS pixels.
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,19 @@ const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).paren
 
 struct Shown {
     const char* name;
-    std::vector<const char*> panels;  // shown, in this order, with the Hud
+    std::vector<const char*> panels;  // shown, in this order
 };
 
 const Shown kPanels[] = {
     {"start", {"Canvas/Start"}},
     {"startAndContinue", {"Canvas/Start", "Canvas/Start/Continue"}},
+    {"courses", {"Canvas/Courses"}},
+    {"playing", {"Canvas/Hud"}},
     {"nextLevel", {"Canvas/NextLevel"}},
     {"end", {"Canvas/End"}},
 };
+
+constexpr float kPhoneWidth = 780, kPhoneHeight = 1688, kPhoneDensity = 2;
 
 TEST(ClassicPanels, FitPortraitAndLandscape) {
     TypeRegistry registry;
@@ -33,15 +38,25 @@ TEST(ClassicPanels, FitPortraitAndLandscape) {
     JsonSceneLoader loader(kRoot, registry);
     registerExpanders(loader);
     for (auto [width, height] : {std::pair{1080.0f, 1920.0f}, std::pair{720.0f, 1280.0f}, std::pair{1920.0f, 1080.0f},
-                                 std::pair{1280.0f, 720.0f}, std::pair{800.0f, 600.0f}}) {
+                                 std::pair{1280.0f, 720.0f}, std::pair{800.0f, 600.0f},
+                                 std::pair{kPhoneWidth, kPhoneHeight}}) {
         for (const Shown& s : kPanels) {
             SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(int(width)) + "x" + std::to_string(int(height)));
             Scene scene;
             std::string error;
             ASSERT_TRUE(loader.build(scene, "classic", error)) << error;
-            for (const char* top : {"Canvas/Start", "Canvas/NextLevel", "Canvas/End"}) scene.find(top)->setActive(false);
+            for (const char* top : {"Canvas/Start", "Canvas/NextLevel", "Canvas/End", "Canvas/Courses", "Canvas/Hud"})
+                scene.find(top)->setActive(false);
             for (const char* p : s.panels) scene.find(p)->setActive(true);
             tumble::testing::expectWidgetsFit(scene, width, height);
+            if (width != kPhoneWidth) continue;
+            WidgetLayout layout;
+            layoutWidgets(scene, width, height, layout);
+            for (const WidgetItem& item : layout.items)
+                if (item.object->getComponent<Button>()) {
+                    EXPECT_GE(item.rect.width() / kPhoneDensity, 44) << item.object->path();
+                    EXPECT_GE(item.rect.height() / kPhoneDensity, 44) << item.object->path();
+                }
         }
     }
 }

@@ -180,7 +180,8 @@ TEST(ClassicGame, AFingerPlaysTheFirstCourse) {
 }
 
 // From the first screen into the classic game; the end panel's reload stays
-// in it, and Escape goes back.
+// in it, and Escape goes back one screen at a time: the course list, the
+// start panel as it first shows, the first screen.
 TEST(ClassicGame, OpensFromTheFirstScreenAndGoesBackWithEscape) {
     Script s;
     s.click("Canvas/Hub/classic");
@@ -188,10 +189,12 @@ TEST(ClassicGame, OpensFromTheFirstScreenAndGoesBackWithEscape) {
     s.click("Canvas/Start/Button");
     s.click("Canvas/Start/Continue/Button");
     s.dump();
-    s.now("key-down Escape");
-    s.frame += 2;
-    s.now("key-up Escape");
-    s.frame += 3;
+    for (int i = 0; i < 3; ++i) {
+        s.now("key-down Escape");
+        s.frame += 2;
+        s.now("key-up Escape");
+        s.frame += 3;
+    }
     s.dump();
     AppOptions options;
     options.game = "hub";

@@ -156,26 +156,28 @@ TEST(Looks, HoleCellsAreDark) {
 // button across the board it neither swipes nor, let go off the button,
 // presses it. The same drag begun on the board swipes.
 TEST(ButtonTouch, ADragFromAButtonNeverSwipes) {
-    // Menu: anchored top right, centred 150 px in and 190 px down the
-    // 1080 x 1920 headless screen.
+    // Menu: anchored top left, centred 105 px in and 95 px down the
+    // 1080 x 1920 headless screen; a drag from it runs right, across the board.
     struct Case {
         const char* what;
-        int x, y;
+        int x, y, dx;
+        const char* swipe;
         bool swipes;
     };
-    for (const Case& c : {Case{"from the Menu button", 930, 1730, false}, Case{"from the board", 700, 900, true}}) {
+    for (const Case& c : {Case{"from the Menu button", 105, 1825, 330, "right swipe here...", false},
+                          Case{"from the board", 700, 900, -330, "left swipe here...", true}}) {
         SCOPED_TRACE(c.what);
         paintreplay::Script s;
         s.now("touch-begin 1 " + std::to_string(c.x) + " " + std::to_string(c.y));
         s.wait(1);
-        s.now("touch-move 1 " + std::to_string(c.x - 330) + " " + std::to_string(c.y));
+        s.now("touch-move 1 " + std::to_string(c.x + c.dx) + " " + std::to_string(c.y));
         s.wait(1);
         s.now("touch-end 1");
         s.wait(30);
         paintreplay::StoreFile store;
         testsupport::Played r = paintreplay::run(s, store, "Level1");
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.count("log", "left swipe here..."), c.swipes ? 1 : 0);
+        EXPECT_EQ(r.count("log", c.swipe), c.swipes ? 1 : 0);
         EXPECT_EQ(r.count("scene", "Menu"), 0) << "let go off the button: not pressed";
     }
 }

@@ -41,6 +41,7 @@ public:
     void addCube(GameObject&, GridCell cell) override { cubes.push_back(cell); }
     std::vector<GridCell> cells() const override { return cubes; }
     void bump(Vec3 direction) override { bumps.push_back(direction); }
+    bool putBack(const std::vector<GridCell>&, int) override { return false; }
     std::vector<Vec3> bumps;
     std::vector<MoveCall> calls;
     std::vector<GridCell> cubes;

@@ -126,6 +126,11 @@ TEST(Flow, FromAFreshStoreThroughEveryLevelAndBackAfterARestart) {
     EXPECT_TRUE(shown(end, "Canvas/GameWin/AllDone"));
     EXPECT_FALSE(shown(end, "Canvas/GameWin/Next"));
     EXPECT_EQ(text(end, "Canvas/GameWin/AllDone/Replay/Label"), "Replay level 1");
+    // Every board played at par across the two runs: the ending's totals say so.
+    EXPECT_EQ(text(end, "Canvas/GameWin/AllDone/Dance/Text"), "All levels done!");
+    EXPECT_EQ(text(end, "Canvas/GameWin/AllDone/Totals"), std::to_string(last) + " of " + std::to_string(last) +
+                                                              " boards done \u00b7 " + std::to_string(3 * last) +
+                                                              " of " + std::to_string(3 * last) + " \u2605");
     const json& menu = two.dumps[2];
     EXPECT_EQ(text(menu, "Canvas/Level"), "LEVEL " + std::to_string(last + 1));
     EXPECT_FALSE(shown(menu, "Canvas/Play"));

@@ -73,11 +73,10 @@ TEST(ParCache, ALevelTakesTheCachedParOnlyForTheBoardItWasSolvedFrom) {
         {"a board the cache lacks", "02.txt 3 " + boardHash(board) + " URD\n", solved, ""},
         {"no cache", "", solved, ""},
         {"a bad line", "01.txt ninety-nine\n", 0,
-         "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH MOVES"},
+         "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH"},
         {"moves that are not the par", "01.txt 4 " + boardHash(board) + " URD\n", 0,
-         "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH MOVES"},
-        {"a line without its moves", "01.txt 3 " + boardHash(board) + "\n", 0,
-         "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH MOVES"},
+         "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH"},
+        {"a line without its moves", "01.txt 3 " + boardHash(board) + "\n", solved, ""},
     };
     TypeRegistry registry;
     registerAllTypes(registry);

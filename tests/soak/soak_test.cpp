@@ -191,18 +191,20 @@ bool goTo(Player& p, const std::string& scene, const std::string& game) {
     return p.scene().name() == scene;
 }
 
-// From wherever the block game is, into level `n` and its shortest solution.
-void replayBlockLevel(Player& p, int n) {
+// From wherever the block game is, into level `n` and its shortest solution;
+// true when the level-complete panel shows after it. (Its sound is no sign:
+// the random play may have turned sound off.)
+bool replayBlockLevel(Player& p, int n) {
     p.calm();
-    if (!goTo(p, "block", "block")) return;
+    if (!goTo(p, "block", "block")) return false;
     for (const char* back : {"Canvas/LevelComplete/Levels", "Canvas/InGame/Levels", "Canvas/Menu/Play"})
         if (p.press(back)) break;
-    if (!p.press("Canvas/LevelSelection/" + std::to_string(n))) return;
+    if (!p.press("Canvas/LevelSelection/" + std::to_string(n))) return false;
     char name[16];
     std::snprintf(name, sizeof name, "%02d.txt", n);
     board::Board b;
     std::string error;
-    if (!board::readBoardFile(kRoot / "levels" / "block" / name, name, b, error)) return;
+    if (!board::readBoardFile(kRoot / "levels" / "block" / name, name, b, error)) return false;
     solver::Solution sol = solver::solve(b);
     for (std::size_t i = 0; i < sol.moves.size(); ++i) {
         int wait = 10;
@@ -211,6 +213,8 @@ void replayBlockLevel(Player& p, int n) {
         p.key(keys[static_cast<int>(sol.moves[i])], wait);
     }
     p.frames(60);
+    GameObject* complete = p.scene().find("Canvas/LevelComplete");
+    return complete && complete->activeInHierarchy();
 }
 
 // In a paint level scene, its shortest solution by W A S D.
@@ -278,11 +282,13 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
         const long long frames = total / static_cast<long long>(list.size());
         std::map<std::string, std::size_t> objectsAt;  // objects at the first visit of each scene
         std::size_t routinesAtStart = 0;
+        int blockFinished = 0;  // replays that reached the level-complete panel
         long rssEarly = 0;
         while (p.played() < frames) {
             for (int i = 0; i < 3000 && p.played() < frames; ++i) p.randomFrame();
             if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
-                if (game == "block") replayBlockLevel(p, std::uniform_int_distribution<int>(1, blockLevels)(random));
+                if (game == "block")
+                    blockFinished += replayBlockLevel(p, std::uniform_int_distribution<int>(1, blockLevels)(random));
                 if (game == "paint") replayPaintLevel(p);
             }
             // Flat: no scene holds more objects, and routines do not pile up.
@@ -306,9 +312,11 @@ TEST(Soak, RandomPlayAndReplaysThroughEveryScreenOfEveryGame) {
         for (const auto& [what, n] : trace.seen) visited += " " + what + " x" + std::to_string(n);
         std::printf("soak %s: %lld frames;%s\n", game.c_str(), p.played(), visited.c_str());
         // The replays reach the end of their levels.
-        const char* end = game == "block" ? "sound complete" : game == "paint" ? "ad interstitial" : nullptr;
-        if (end) {
-            EXPECT_GT(trace.seen[end], 0) << "no level was finished";
+        if (game == "block") {
+            EXPECT_GT(blockFinished, 0) << "no level was finished";
+        }
+        if (game == "paint") {
+            EXPECT_GT(trace.seen["ad interstitial"], 0) << "no level was finished";
         }
         EXPECT_EQ(err.str(), "");
         // The sanitizers keep freed memory in quarantine; they check leaks at exit instead.
