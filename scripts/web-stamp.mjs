@@ -16,7 +16,9 @@ if (!dir) {
   process.exit(2);
 }
 const sha = (data) => crypto.createHash('sha256').update(data).digest('hex');
-const names = fs.readdirSync(dir).filter((n) => n !== 'offline.js' && fs.statSync(path.join(dir, n)).isFile()).sort();
+// Every file the page may ask for, by its path in the folder ("pages/privacy.html").
+const names = fs.readdirSync(dir, { recursive: true })
+  .filter((n) => n !== 'offline.js' && fs.statSync(path.join(dir, n)).isFile()).sort();
 for (const template of ['index.html', 'offline.js']) {
   if (!fs.readFileSync(path.join(dir, template), 'utf8').includes('@VERSION@')) {
     console.error(`web-stamp: ${path.join(dir, template)} is not a template (no @VERSION@); stamped already?`);

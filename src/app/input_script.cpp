@@ -142,7 +142,8 @@ bool ScriptPlayer::beforeFrame(std::int64_t frame, Scene& scene, FrameInput& inp
                 break;
             }
             case ScriptEvent::Kind::FocusLost: scene.setPaused(true); break;
-            case ScriptEvent::Kind::FocusGained: scene.setPaused(false); break;
+            // As in the window: coming back leaves the pause panel up for the player.
+            case ScriptEvent::Kind::FocusGained: break;
             case ScriptEvent::Kind::Dump:
             case ScriptEvent::Kind::Quit: after_.push_back(&e); break;
             default: applyInputEvent(e, input);

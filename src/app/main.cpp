@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     cli.add_option("--data", options.data, "folder holding scenes/, levels/ and assets/");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame and exit");
     cli.add_option("--size", options.size, "window size in pixels, WIDTHxHEIGHT (default: as the window was last left)");
+    cli.footer(
+        "Input files: one FRAME EVENT ARGS a line. Positions of pointer-* and touch-* events are window pixels\n"
+        "from the BOTTOM-left corner, y counting up (as the game's input has them): a point near the top of a\n"
+        "720-pixel-high window has y near 720, not near 0. Headless runs have a 1080 x 1920 screen.");
     addSubcommands(cli);
     try {
         cli.parse(argc, argv);

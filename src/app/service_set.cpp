@@ -20,7 +20,7 @@ void ServiceSet::reportTo(Scene& scene) const {
         sqlite->setReporter([&scene](const std::string& notice) { scene.log(notice); });
 }
 
-bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err) {
+bool makeServices(const AppOptions& options, const std::filesystem::path& dataDir, ServiceSet& out, std::ostream& err) {
     out.physics = std::make_unique<BulletPhysics>();
     out.tweens = std::make_unique<Tweener>();
     // Runs without --store that no player plays (headless, or a window driven by
@@ -32,8 +32,10 @@ bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err)
         out.store = std::make_unique<SqliteStore>(
             options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store), err);
 #if !defined(__EMSCRIPTEN__)  // the WebAssembly command line runs headless only (the page has its own backends)
-    if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err);
+    if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err, "xdg-open", dataDir);
     if (!options.headless) out.audio = std::make_unique<SdlAudio>();  // says so once and stays silent without a device
+#else
+    (void)dataDir;
 #endif
     out.adverts = std::make_unique<LoggingAdverts>(options.headless ? nullptr : &err);
     return true;

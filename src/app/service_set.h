@@ -1,6 +1,7 @@
 #pragma once
 // The backends of one run, owned together; the scene gets plain pointers.
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 
@@ -36,6 +37,7 @@ struct ServiceSet {
 // Builds the backends for a run. Headless runs record sounds and links in the
 // trace instead of playing or opening them. (The browser build has its own,
 // in app/web/.)
-bool makeServices(const AppOptions& options, ServiceSet& out, std::ostream& err);
+// `dataDir` holds the game's own pages that links may open.
+bool makeServices(const AppOptions& options, const std::filesystem::path& dataDir, ServiceSet& out, std::ostream& err);
 
 }  // namespace tumble

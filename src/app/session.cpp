@@ -4,6 +4,7 @@
 
 #include "runtime/text.h"
 #include "shell/screens_extra.h"
+#include "shell/settings.h"
 
 namespace tumble {
 
@@ -33,7 +34,7 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
         err << "tumble: " << oneLine(error) << '\n';
         return kExitBadInput;
     }
-    if (!makeServices(options, session.backends, err)) return kExitFailure;
+    if (!makeServices(options, dataDir, session.backends, err)) return kExitFailure;
     session.scene = std::make_unique<Scene>(session.backends.view(trace));
     session.scene->setGame(manifest, session.loader.get());
     session.catalog = std::make_unique<FileGameCatalog>(dataDir);

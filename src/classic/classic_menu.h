@@ -6,18 +6,20 @@
 // and the end panel's totals and words.
 //
 //   start panel  -- Courses -->  course list  -- a course -->  that course
-//   start panel  -- Back / Escape -->  the first screen (`firstScreen`)
+//   start panel  -- Back / Escape -->  the first screen (`firstScreen`);
+//                   Escape closes the how-to box first
 //   course list  -- Back / Escape -->  start panel
 //   a course, its next-level or end panel  -- Back / Escape -->  course list
 //   a course, its next-level or end panel  -- Restart / Retry / R -->  it again
 //
 // Progress: a finished course stores "classic.done.N" := 1 (integer; absent:
 // not done), heard from CourseDone, so it survives a restart of the program.
-// A course starts afresh whenever it is entered from here: its block (where
-// ever it rolled, fell or sank) is replaced by a fresh copy of its spare, the
-// pivot stops turning and the end marker forgets what it was to sink. Every
-// course is set back so whenever play leaves for the list or the start
-// panel, so the panel flow's Continue and Next always find a course ready.
+// A course starts afresh whenever it is entered from here: its block
+// (wherever it rolled, fell or sank) is replaced by a fresh copy of its
+// spare, the pivot stops turning and the end marker forgets the block it was
+// to sink. Every course is set back so whenever play leaves for the list or
+// the start panel, so the panel flow's Continue and Next always find their
+// course ready.
 //
 // Scene contract: on the canvas, beside GM (`gm`); `courseButtons` lists one
 // button per course, in GM's level order, each with children "Done" and

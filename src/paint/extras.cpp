@@ -92,6 +92,11 @@ const TypeInfo& Burst::typeInfo() {
 }
 
 void Burst::start() {
+    // With reduced motion the confetti stays away rather than flying.
+    if (scene().reducedMotion()) {
+        for (GameObject* piece : gameObject().children()) piece->setActive(false);
+        return;
+    }
     TweenService* tweens = scene().services().tweens;
     if (!tweens) return;
     const Vec3 centre = gameObject().position();

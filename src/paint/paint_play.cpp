@@ -323,16 +323,24 @@ void PaintEnding::start() {
         }
     // Only a player who finished every board hears that all are done.
     setText(titleTxt, boardsDone == boards ? "All levels done!" : partTitle);
-    if (totalsTxt)
-        setText(totalsTxt, std::to_string(boardsDone) + " of " + std::to_string(boards) + " boards done \u00b7 " +
-                           std::to_string(stars) + " of " + std::to_string(3 * boards) + " \u2605");
+    shownAt_ = scene().time();
+    showTotals(0);
     if (auto* rect = dancer ? dancer->getComponent<ScreenRect>() : nullptr) {
         rest_ = rect->offset;
         resting_ = true;
     }
 }
 
+void PaintEnding::showTotals(int n) {
+    if (n == starsShown_ || !totalsTxt) return;
+    starsShown_ = n;
+    setText(totalsTxt, std::to_string(boardsDone) + " of " + std::to_string(boards) + " boards done \u00b7 " +
+                           std::to_string(n) + " of " + std::to_string(3 * boards) + " \u2605");
+}
+
 void PaintEnding::update() {
+    const double counted = (scene().time() - shownAt_) / kCountSeconds;
+    showTotals(counted >= 1 ? stars : static_cast<int>(stars * counted));
     auto* rect = dancer ? dancer->getComponent<ScreenRect>() : nullptr;
     if (!rect || !resting_) return;
     // A slow hop, a little sway: about one hop a second, never more than 24 units from rest.

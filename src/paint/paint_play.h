@@ -12,8 +12,8 @@
 //                  (or the ending's Replay), Escape goes back to the menu.
 //  PaintLevels     on the menu: the level list, every board with its best and
 //                  stars, the next one marked and the locked ones locked.
-//  PaintEnding     after the last level: the totals, a line of thanks, and
-//                  the title dancing.
+//  PaintEnding     after the last level: the totals (the stars counting up),
+//                  a line of thanks, and the title dancing.
 //
 // Progress of our own lives under "paint.*" keys, which can never be the
 // paint counter ("Level") or an unlock flag (a decimal number). The counter
@@ -147,9 +147,15 @@ public:
     void start() override;
     void update() override;
 
+    static constexpr double kCountSeconds = 1.5;  // the totals count up from 0 over this long
+
 private:
+    void showTotals(int starsShown);
+
     Vec3 rest_;
     bool resting_ = false;
+    double shownAt_ = 0;
+    int starsShown_ = -1;
 };
 
 }  // namespace tumble

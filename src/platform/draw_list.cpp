@@ -130,6 +130,8 @@ void DrawList::gather(const Scene& scene, double time, Vec3 eye) {
     emitters_.clear();
     setters_.clear();
     ++gathered_;
+    // The player asked for less motion: shapes appear in place, and no confetti flies.
+    const bool calm = scene.reducedMotion();
 
     // World poses are accumulated down the tree, as GameObject computes them,
     // without walking up the parent chain for every object.
@@ -172,10 +174,10 @@ void DrawList::gather(const Scene& scene, double time, Vec3 eye) {
             const Appear& appear = look.appear;
             if (!wasShown) {
                 track.still = kStillFrames;
-                track.appeared = appear.seconds > 0 ? time : -1;
+                track.appeared = appear.seconds > 0 && !calm ? time : -1;
                 track.celebrated = false;
             } else if ((o - track.position).length() > 1e-5f) {
-                if (appear.seconds > 0 && appear.jump > 0 && (o - track.position).length() > appear.jump)
+                if (appear.seconds > 0 && appear.jump > 0 && !calm && (o - track.position).length() > appear.jump)
                     track.appeared = time;
                 track.still = 0;
             } else if (track.still < kStillFrames) {
@@ -257,7 +259,7 @@ void DrawList::gather(const Scene& scene, double time, Vec3 eye) {
             if (over && s.at.y < em.at.y + b.rearm) near = true;
             if (over && s.at.y < em.at.y + b.depth && !track.celebrated) {
                 track.celebrated = true;
-                burst(b, em.at, time);
+                if (!calm) burst(b, em.at, time);
             }
         }
         if (!near) track.celebrated = false;

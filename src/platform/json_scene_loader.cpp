@@ -526,7 +526,12 @@ public:
         Context where{label, "", "", ""};
         if (!root.is_object()) return;
         root.erase("//");
-        if (root.contains("objects") && root["objects"].is_array()) unfoldList(root["objects"], Env{}, true, "", where, 1);
+        Env top;
+        if (root.contains("settings")) {
+            top = settings(root["settings"], where);
+            root.erase("settings");
+        }
+        if (root.contains("objects") && root["objects"].is_array()) unfoldList(root["objects"], top, true, "", where, 1);
     }
 
 private:
@@ -535,6 +540,29 @@ private:
         std::filesystem::path canonical;
         Env defaults;
     };
+
+    // {"settings": "scenes/links.json"}: a file of named values (the
+    // addresses the game's links open) that the top document takes as its
+    // parameters, so what a maintainer sets is written in one place.
+    Env settings(const json& name, const Context& where) {
+        if (!name.is_string()) where.fail("settings: expected a file path such as \"scenes/links.json\", got " + describe(name));
+        const std::string& relative = name.get_ref<const std::string&>();
+        std::string label = relative + ", the settings of " + frames_.back().label;
+        const json& root = read(relative, label, where, "settings").root;
+        Context inner{label, "", "", ""};
+        if (!root.is_object()) inner.fail("expected a JSON object of names and their values");
+        Env values;
+        for (auto& [k, v] : root.items()) {
+            if (k == "//") continue;
+            if (k.empty() || !isVariableChar(k[0], true) ||
+                !std::all_of(k.begin(), k.end(), [](char c) { return isVariableChar(c, false); }))
+                inner.fail("'" + k + "' is not a setting name (letters, digits and _)");
+            if (!v.is_string() && !v.is_number() && !v.is_boolean())
+                inner.fail("'" + k + "': expected a text, a number or true or false, got " + describe(v));
+            values[k] = v;
+        }
+        return values;
+    }
 
     static std::filesystem::path canonical(const std::filesystem::path& file) {
         std::error_code ec;
@@ -747,12 +775,13 @@ private:
 
     // An included file, resolved and read once a run, and read again when
     // it has changed since (looked at once a load).
-    const IncludeCache::Entry& read(const std::string& relative, const std::string& label, const Context& where) {
+    const IncludeCache::Entry& read(const std::string& relative, const std::string& label, const Context& where,
+                                    const std::string& what = "include") {
         auto it = cache_.files.find(relative);
         if (it == cache_.files.end()) {
             IncludeCache::Entry e;
             std::string error;
-            if (!dataFile(dataDir_, relative, e.file, error)) where.fail("include: " + error);
+            if (!dataFile(dataDir_, relative, e.file, error)) where.fail(what + ": " + error);
             e.real = canonical(e.file);
             it = cache_.files.emplace(relative, std::move(e)).first;
         }
@@ -762,12 +791,12 @@ private:
             auto time = std::filesystem::last_write_time(e.file, ec);
             if (ec) {
                 e.parsed = false;
-                where.fail("include '" + relative + "': cannot be read");
+                where.fail(what + " '" + relative + "': cannot be read");
             }
             if (!e.parsed || time != e.time) {
                 e.parsed = false;
                 std::string text, error;
-                if (!readFile(e.file, text, error)) where.fail("include '" + relative + "': cannot be read");
+                if (!readFile(e.file, text, error)) where.fail(what + " '" + relative + "': cannot be read");
                 json root;
                 if (!parse(text, label, root, error)) throw LoadError{error};
                 e.root = std::move(root);

@@ -28,6 +28,10 @@
 // files, $file ("levels/block/01.txt"); these are text ("1"), as names and
 // paths need. "grid": {"x": [...], "y": [...]} adds $x and $y, the values
 // of its columns and rows, filled row by row from the first y.
+// A scene's top may name a settings file, whose values are the top
+// document's parameters ("$rateLink"), to hand on to includes like others:
+//   { "settings": "scenes/links.json", "objects": [ ... ] }
+//   scenes/links.json: { "rateLink": "", "privacyLink": "pages/privacy.html" }
 // A "//" key holds a comment, in any JSON object of a scene file.
 // An error in an included file names it and the files that included it
 // ("scenes/button.json, included from scenes/block.json: object ...").

@@ -315,21 +315,16 @@ bool Window::pollEvents(Scene& scene) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: closed = true; break;
+            // Coming back does not resume: the pause panel waits for the player.
             case SDL_APP_WILLENTERBACKGROUND:
                 if (pauseOnFocusLoss_) scene.setPaused(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (pauseOnFocusLoss_) scene.setPaused(false);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelTouches();
-                if (pauseOnFocusLoss_) {
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                        scene.setPaused(true);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-                        scene.setPaused(false);
-                }
+                if (pauseOnFocusLoss_ &&
+                    (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                    scene.setPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     drawn_ = false;  // the window's picture must be made again
@@ -406,7 +401,7 @@ bool Window::draw(const Scene& scene) {
     if (mouseHere || in.pointerHeld) pointer.hovered = layout_.buttonAt(in.pointerPosition);
     pointer.held = in.pointerHeld ? buttons_.held() : nullptr;
     renderer_.prepare(scene, w, h, hudInsets(layout_, float(w), float(h)), overlay_);
-    ui_.build(layout_, pointer, scene.time());
+    ui_.build(layout_, pointer, scene.drawTime());  // a panel over a paused game fades in too
     if (overlay_) {
         float pixelScale = windowWidth_ > 0 ? float(w) / float(windowWidth_) : 1;
         ui_.buildOverlay(overlayLines(scene), w, h, pixelScale);
@@ -414,31 +409,32 @@ bool Window::draw(const Scene& scene) {
     // Nothing on screen changed: no GL work at all, and nothing to present.
     std::uint64_t signature = renderer_.signature() * 31 + ui_.signature();
     // Else, on a kept frame, only the pixels that changed.
-    PixelBox box;
-    bool partial = drawn_ && (kept_ || copying_) && renderer_.changedSince(w, h, box);
-    if (PixelBox widgets; partial && (partial = ui_.changedSince(widgets))) box.add(widgets.within(w, h));
-    if ((drawn_ && signature == drawnSignature_) || (partial && box.empty())) {
+    PixelBoxes boxes;
+    bool partial = drawn_ && (kept_ || copying_) && renderer_.changedSince(w, h, boxes) &&
+                   ui_.changedSince(w, h, boxes);
+    if ((drawn_ && signature == drawnSignature_) || (partial && boxes.empty())) {
         ui_.endFrame();  // its batches stay: readPixels() may draw them again
         stats_.draw = micros(t0, Clock::now());
         ++stats_.skipped;
         return false;
     }
-    if (!partial) box = {0, 0, w, h};
+    if (!partial) boxes.boxes.assign(1, PixelBox{0, 0, w, h});
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : kept_ ? frameFbo_ : 0);
     glViewport(0, 0, w, h);
-    renderer_.render(w, h, partial ? &box : nullptr);
-    ui_.flush(w, h);
-    glDisable(GL_SCISSOR_TEST);
+    renderer_.render(w, h, partial ? &boxes : nullptr);
+    ui_.flush(w, h, partial ? &boxes : nullptr);
     ui_.endFrame();
-    if (samples_ > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+    stats_.drawnPixels = 0;
+    for (const PixelBox& b : boxes.boxes) {
+        if (samples_ > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+            glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        presentBoxes_.add(b);
+        stats_.drawnPixels += (long long)(b.x1 - b.x0) * (b.y1 - b.y0);
     }
-    presentBox_.add(box);
     if (partial) ++stats_.partial;
-    stats_.drawnPixels = (long long)(box.x1 - box.x0) * (box.y1 - box.y0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn_ = true;
     fresh_ = true;
@@ -462,14 +458,13 @@ void Window::present() {
     }
     if (copying_) {
         // The back buffer keeps the frame: onto the window goes what changed.
-        const PixelBox& b = presentBox_;
-        copy_.copy(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        presentBox_ = {};
+        for (const PixelBox& b : presentBoxes_.boxes) copy_.copy(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        presentBoxes_.clear();
         fresh_ = false;
         stats_.present = micros(t0, Clock::now());
         return;
     }
-    presentBox_ = {};
+    presentBoxes_.clear();
     if (kept_ && samples_ == 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -37,17 +37,27 @@ void reap(pid_t pid) {
 
 }  // namespace
 
-XdgLinkOpener::XdgLinkOpener(std::ostream& err, std::string program)
-    : err_(err), program_(std::move(program)), children_(std::make_shared<Children>()) {}
+XdgLinkOpener::XdgLinkOpener(std::ostream& err, std::string program, std::filesystem::path data)
+    : err_(err), program_(std::move(program)), data_(std::move(data)), children_(std::make_shared<Children>()) {}
 
 // Children still running are left to their reaper threads, which hold
 // their own share of the bookkeeping.
 XdgLinkOpener::~XdgLinkOpener() = default;
 
-void XdgLinkOpener::open(const std::string& url) {
-    if (!isOpenableLink(url)) {
-        err_ << "tumble: link refused (only http, https and mailto links open): " << url << '\n';
+void XdgLinkOpener::open(const std::string& link) {
+    if (!isOpenableLink(link)) {
+        err_ << "tumble: link refused (only http, https and mailto links and the game's own pages open): " << link << '\n';
         return;
+    }
+    std::string url = link;
+    if (isShippedPage(link)) {
+        std::error_code ec;
+        std::filesystem::path page = std::filesystem::absolute(data_ / link, ec);
+        if (ec || !std::filesystem::is_regular_file(page, ec)) {
+            err_ << "tumble: the page " << link << " is missing from the data folder " << data_.string() << '\n';
+            return;
+        }
+        url = page.string();
     }
 
     // The opener gets no terminal input and does not write into our output,
@@ -70,9 +80,9 @@ void XdgLinkOpener::open(const std::string& url) {
 
     std::vector<char> program(program_.begin(), program_.end());
     program.push_back('\0');
-    std::vector<char> link(url.begin(), url.end());
-    link.push_back('\0');
-    char* argv[] = {program.data(), link.data(), nullptr};
+    std::vector<char> argument(url.begin(), url.end());
+    argument.push_back('\0');
+    char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, program_.c_str(), &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);

@@ -5,6 +5,7 @@
 // child, so no zombie stays behind and SIGCHLD is left alone.
 
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -15,11 +16,13 @@ namespace tumble {
 
 class XdgLinkOpener : public LinkOpener {
 public:
-    // `err` gets one line for each link that could not be opened; it must outlive the opener.
-    explicit XdgLinkOpener(std::ostream& err, std::string program = "xdg-open");
+    // `err` gets one line for each link that could not be opened; it must
+    // outlive the opener. The game's own pages ("pages/privacy.html") are
+    // files of the data folder `data`, handed to the opener by their full path.
+    explicit XdgLinkOpener(std::ostream& err, std::string program = "xdg-open", std::filesystem::path data = {});
     ~XdgLinkOpener() override;
 
-    // Only http, https and mailto links; anything else is refused with a line on `err`.
+    // Only http, https and mailto links and the game's pages; anything else is refused with a line on `err`.
     void open(const std::string& url) override;
 
     // Openers started and not yet reaped.
@@ -31,6 +34,7 @@ private:
     struct Children;
     std::ostream& err_;
     std::string program_;
+    std::filesystem::path data_;
     std::shared_ptr<Children> children_;
 };
 

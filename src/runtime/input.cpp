@@ -6,7 +6,7 @@ namespace tumble {
 
 namespace {
 constexpr std::array<std::string_view, FrameInput::kKeys> kKeyNames = {
-    "Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space", "Escape", "R", "F3", "F11", "U", "Backspace", "Enter",
+    "Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space", "Escape", "R", "F3", "F11", "U", "Backspace", "Enter", "P",
 };
 constexpr std::array<std::string_view, 5> kPhaseNames = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
 }  // namespace

@@ -19,7 +19,7 @@
 
 namespace tumble {
 
-enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, R, F3, F11, U, Backspace, Enter, Count };
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, R, F3, F11, U, Backspace, Enter, P, Count };
 
 // Key names as scripted input files and traces write them.
 std::string_view keyName(Key key);

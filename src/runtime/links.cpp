@@ -7,7 +7,16 @@
 
 namespace tumble {
 
+bool isShippedPage(std::string_view url) {
+    constexpr std::string_view folder = "pages/", suffix = ".html";
+    if (!url.starts_with(folder) || !url.ends_with(suffix) || url.size() <= folder.size() + suffix.size()) return false;
+    std::string_view name = url.substr(folder.size(), url.size() - folder.size() - suffix.size());
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char ch) { return std::isalnum(ch) || ch == '-' || ch == '_'; });
+}
+
 bool isOpenableLink(std::string_view url) {
+    if (isShippedPage(url)) return true;
     if (std::any_of(url.begin(), url.end(), [](unsigned char ch) { return std::iscntrl(ch) || ch == ' '; }))
         return false;
     std::size_t colon = url.find(':');

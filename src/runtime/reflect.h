@@ -112,6 +112,9 @@ struct TypeInfo {
     // scene keeps only such components on its hook lists, so a frame costs
     // what is active and hooked, not everything loaded.
     bool updates = false, fixedUpdates = false;
+    // The update hook runs in paused frames too (the pause panel itself):
+    // nothing else of the game does then.
+    bool runsWhilePaused = false;
     // A collider type (runtime/physics.h): the physics backend finds them without a cast.
     bool isCollider = false;
 
@@ -215,6 +218,12 @@ struct TypeInfo::Builder {
     // field `targetField` names.
     Builder&& operationOn(std::string targetField) && {
         info.fields.back().operationOn = std::move(targetField);
+        return std::move(*this);
+    }
+
+    // The type's update() runs while the scene is paused as well.
+    Builder&& runsWhilePaused() && {
+        info.runsWhilePaused = true;
         return std::move(*this);
     }
 

@@ -499,8 +499,7 @@ void Scene::frame(float dt) {
         return;
     }
     if (paused_) {
-        // Nothing of the game moves; only the frame count goes on (the trace names frames).
-        ++frameIndex_;
+        pausedFrame(dt);
         return;
     }
     GameCode running(*this);
@@ -511,6 +510,7 @@ void Scene::frame(float dt) {
     dt = std::clamp(dt, 0.0f, kMaxFrameStep);
     deltaTime_ = dt;
     time_ += dt;
+    drawTime_ += dt;
 
     if (std::exchange(inputFresh_, false)) fixedInput_.latch(input_);
 
@@ -580,6 +580,26 @@ void Scene::frame(float dt) {
     stats_.tweens = micros(t3, t4);
     stats_.cleanup = micros(t4, t5);
     stats_.total = micros(t0, t5);
+    inFrame_ = false;
+    ++frameIndex_;
+}
+
+void Scene::pausedFrame(float dt) {
+    // Nothing of the game moves; the frame count goes on (the trace names
+    // frames), and so does the drawing clock.
+    GameCode running(*this);
+    stats_ = {};
+    inFrame_ = true;
+    drawTime_ += std::clamp(dt, 0.0f, kMaxFrameStep);
+    // A key pressed on the pause panel is the panel's: the game's next fixed step never sees it.
+    inputFresh_ = false;
+    std::vector<Component*> awake;
+    for (Component* c : updateList_.items)
+        if (c->type().runsWhilePaused) awake.push_back(c);
+    for (Component* c : awake)
+        // An earlier one may have switched it off, or resumed the game.
+        if (paused_ && c->onUpdateList_) c->update();
+    deliverEvents();
     inFrame_ = false;
     ++frameIndex_;
 }
@@ -773,7 +793,7 @@ void Scene::playSound(const AudioClip& clip) {
 
 void Scene::openLink(const std::string& url) {
     if (!isOpenableLink(url)) {
-        log("link refused (only http, https and mailto links open): " + url);
+        log("link refused (only http, https and mailto links and the game's own pages open): " + url);
         return;
     }
     trace("link", url);

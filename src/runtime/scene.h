@@ -161,10 +161,13 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // --- pause -------------------------------------------------------------
-    // While paused (the window lost focus or went to the background) a frame
-    // runs nothing: no game time, fixed steps, hooks, routines or tweens, so
-    // a roll or a fall goes on where it stopped. Listeners hear each change
-    // (a component shows its overlay); a component's listener goes with it.
+    // While paused (the player paused, the window lost focus or went to the
+    // background) a frame runs nothing of the game: no game time, fixed
+    // steps, routines or tweens, and only the update hooks of types that
+    // run while paused (the pause panel's); so a roll or a fall goes on
+    // where it stopped. Input edges of paused frames never reach a fixed
+    // step. Listeners hear each change (a component shows its panel); a
+    // component's listener goes with it.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
     void addPauseListener(Component& owner, std::function<void(bool)> listener);
@@ -188,6 +191,9 @@ public:
     std::int64_t frameIndex() const { return frameIndex_; }
     // Seconds since the first frame began, at the start of this frame.
     double time() const { return time_; }
+    // The same, counting paused frames too: the clock of what is drawn over
+    // a paused game (a panel's fade), which game time would hold still.
+    double drawTime() const { return drawTime_; }
     // This frame's step, or the fixed step inside fixed steps.
     float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
     float fixedStep() const { return kFixedStep; }
@@ -237,6 +243,10 @@ public:
     // neither play nor reach the trace.
     void setSoundOn(bool on) { soundOn_ = on; }
     bool soundOn() const { return soundOn_; }
+    // The player asked for less motion: the games shorten or leave out what
+    // only decorates (confetti, tiles rising in); off at first.
+    void setReducedMotion(bool on) { reducedMotion_ = on; }
+    bool reducedMotion() const { return reducedMotion_; }
     // A clip that loops under play until stopped or replaced; traced as
     // "music NAME" and "music stop".
     void playMusic(const AudioClip& clip);
@@ -266,6 +276,8 @@ private:
     void componentChanged(Component& component);
     static void place(HookList& list, Component& component, bool& onList, bool belongs);
     void runHook(HookList& list, void (Component::*hook)());
+    // A paused frame: the update hooks of types that run while paused, and the events they post.
+    void pausedFrame(float dt);
 
     // Game code runs (a frame, a press, a load's awake calls) while one lives.
     struct GameCode {
@@ -338,6 +350,7 @@ private:
     bool paused_ = false;
     std::vector<std::pair<Component*, std::function<void(bool)>>> pauseListeners_;
     bool soundOn_ = true;
+    bool reducedMotion_ = false;
     std::string music_;
 
     FrameInput input_;
@@ -349,6 +362,7 @@ private:
     int gameCodeDepth_ = 0;
     bool inFixedStep_ = false;
     double time_ = 0;
+    double drawTime_ = 0;
     float deltaTime_ = 0;
     double accumulator_ = 0;
     FrameStats stats_;

@@ -30,6 +30,7 @@ const TypeInfo& BlockWords::typeInfo() {
                                      .field("completeName", &BlockWords::completeName)
                                      .field("lockTxt", &BlockWords::lockTxt)
                                      .field("levelsButton", &BlockWords::levelsButton).needs<Button>()
+                                     .field("retryButton", &BlockWords::retryButton).needs<Button>()
                                      .op("Retry", &BlockWords::Retry);
     return info;
 }
@@ -46,6 +47,7 @@ void BlockWords::awake() {
 }
 
 void BlockWords::update() {
+    if (input().keyDown(Key::R) && play::shown(retryButton)) press(scene(), retryButton);
     if (caption) show(&caption->gameObject(), captionUntil_ >= 0 && time() < captionUntil_);
     if (lockTxt) show(&lockTxt->gameObject(), lockUntil_ >= 0 && time() < lockUntil_);
 }

@@ -2,7 +2,7 @@
 // What the rolling-block scene says to the player beside the screen flow's
 // own labels: the level's name on the HUD and on the complete panel, the
 // board's caption as the level opens, what a locked level's button asks for,
-// and Retry on the complete panel. It hears the screens' events
+// and Retry on the complete panel (R there, as R restarts in play). It hears the screens' events
 // (rolling/block_events.h) and presses the scene's buttons; it changes
 // nothing the screen flow writes ("Level - N", the finished level's number).
 
@@ -28,6 +28,7 @@ public:
     Text* completeName = nullptr;  // complete panel: the finished board's name
     Text* lockTxt = nullptr;       // selection: "Finish level 1 to open level 2"
     GameObject* levelsButton = nullptr;  // complete panel: back to the selection (Retry goes through it)
+    GameObject* retryButton = nullptr;   // complete panel: Retry, which R presses there
 
     void awake() override;
     void update() override;

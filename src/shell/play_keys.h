@@ -16,6 +16,8 @@ inline std::string starsKey(int level) { return "play.stars." + std::to_string(l
 // Player settings, 1 on and 0 off (absent: on).
 inline constexpr const char* kSoundKey = "play.sound";
 inline constexpr const char* kMusicKey = "play.music";
+// Less motion, 1 on and 0 off (absent: off).
+inline constexpr const char* kReducedMotionKey = "play.reducedMotion";
 // Which words the control hints use: "auto" (the last input device), "touch"
 // or "keys" (string; absent: "auto").
 inline constexpr const char* kHintsKey = "play.hints";

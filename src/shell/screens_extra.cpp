@@ -10,31 +10,17 @@
 #include "shell/game_progress.h"
 #include "shell/still.h"
 #include "shell/level_par.h"
+#include "shell/link_button.h"
 #include "shell/panels.h"
-#include "shell/play_keys.h"
+#include "shell/pause.h"
 #include "shell/play_tracker.h"
+#include "shell/settings.h"
 
 namespace tumble {
 
 using play::show;
 using play::press;
 using play::shown;
-
-namespace {
-
-bool setting(Scene& scene, const char* key) {
-    ProgressStore* store = scene.services().store;
-    return !store || store->getInt(key, 1) != 0;
-}
-
-}  // namespace
-
-namespace play {
-
-void applyStoredSettings(Scene& scene) { scene.setSoundOn(setting(scene, kSoundKey)); }
-bool musicOn(Scene& scene) { return setting(scene, kMusicKey); }
-
-}  // namespace play
 
 // --- QuitConfirm ---------------------------------------------------------------------
 
@@ -60,18 +46,14 @@ const TypeInfo& PlayMenu::typeInfo() {
                                      .field("selectionPanel", &PlayMenu::selectionPanel).panel()
                                      .field("inGamePanel", &PlayMenu::inGamePanel).panel()
                                      .field("completePanel", &PlayMenu::completePanel).panel()
-                                     .field("settingsPanel", &PlayMenu::settingsPanel).panel()
+                                     .field("settingsPanel", &PlayMenu::settingsPanel).panel().needs<SettingsPanel>()
                                      .field("endingPanel", &PlayMenu::endingPanel).panel()
-                                     .field("soundTxt", &PlayMenu::soundTxt)
-                                     .field("musicTxt", &PlayMenu::musicTxt)
                                      .field("levelsButton", &PlayMenu::levelsButton).needs<Button>()
                                      .field("completeLevelsButton", &PlayMenu::completeLevelsButton).needs<Button>()
                                      .field("endingButton", &PlayMenu::endingButton).needs<Button>()
                                      .field("music", &PlayMenu::music)
                                      .op("OpenSettings", &PlayMenu::OpenSettings)
                                      .op("CloseSettings", &PlayMenu::CloseSettings)
-                                     .op("ToggleSound", &PlayMenu::ToggleSound)
-                                     .op("ToggleMusic", &PlayMenu::ToggleMusic)
                                      .op("BackToMenu", &PlayMenu::BackToMenu)
                                      .op("OpenGames", &PlayMenu::OpenGames);
     return info;
@@ -80,7 +62,6 @@ const TypeInfo& PlayMenu::typeInfo() {
 void PlayMenu::start() {
     play::applyStoredSettings(scene());
     if (play::musicOn(scene())) scene().playMusic(music);
-    refresh();
 }
 
 void PlayMenu::update() {
@@ -99,25 +80,10 @@ void PlayMenu::update() {
 void PlayMenu::onDestroy() { scene().stopMusic(); }
 
 void PlayMenu::OpenSettings() {
-    show(settingsPanel, true);
-    refresh();
+    if (auto* panel = settingsPanel ? settingsPanel->getComponent<SettingsPanel>() : nullptr) panel->Open();
 }
 
 void PlayMenu::CloseSettings() { show(settingsPanel, false); }
-
-void PlayMenu::ToggleSound() {
-    if (ProgressStore* store = scene().services().store) store->setInt(play::kSoundKey, scene().soundOn() ? 0 : 1);
-    play::applyStoredSettings(scene());
-    refresh();
-}
-
-void PlayMenu::ToggleMusic() {
-    bool on = !play::musicOn(scene());
-    if (ProgressStore* store = scene().services().store) store->setInt(play::kMusicKey, on ? 1 : 0);
-    if (on) scene().playMusic(music);
-    else scene().stopMusic();
-    refresh();
-}
 
 void PlayMenu::BackToMenu() {
     // The level objects are off on the selection; a grey press may have left the in-game panel up.
@@ -128,26 +94,6 @@ void PlayMenu::BackToMenu() {
 }
 
 void PlayMenu::OpenGames() { scene().requestGame(play::kHubGame); }
-
-void PlayMenu::refresh() {
-    if (soundTxt) soundTxt->text = std::string("Sound: ") + (scene().soundOn() ? "on" : "off");
-    if (musicTxt) musicTxt->text = std::string("Music: ") + (play::musicOn(scene()) ? "on" : "off");
-}
-
-// --- PauseOverlay ----------------------------------------------------------------------
-
-const TypeInfo& PauseOverlay::typeInfo() {
-    static const TypeInfo info =
-        TypeInfo::describe<PauseOverlay>("PauseOverlay").field("overlay", &PauseOverlay::overlay);
-    return info;
-}
-
-void PauseOverlay::awake() {
-    show(overlay, scene().paused());
-    scene().addPauseListener(*this, [this](bool paused) { show(overlay, paused); });
-}
-
-void PauseOverlay::onDestroy() { scene().removePauseListeners(*this); }
 
 // --- GameHub, BackToGames ------------------------------------------------------------------
 
@@ -174,7 +120,10 @@ void GameHub::Open() {
 }
 
 const TypeInfo& BackToGames::typeInfo() {
-    static const TypeInfo info = TypeInfo::describe<BackToGames>("BackToGames").op("Back", &BackToGames::Back);
+    static const TypeInfo info = TypeInfo::describe<BackToGames>("BackToGames")
+                                     .field("target", &BackToGames::target)
+                                     .field("operation", &BackToGames::operation).operationOn("target")
+                                     .op("Back", &BackToGames::Back);
     return info;
 }
 
@@ -182,7 +131,10 @@ void BackToGames::update() {
     if (input().keyDown(Key::Escape)) Back();
 }
 
-void BackToGames::Back() { scene().requestGame(play::kHubGame); }
+void BackToGames::Back() {
+    if (target && !operation.empty()) target->callOperation(operation);
+    else scene().requestGame(play::kHubGame);
+}
 
 void registerShellTypes(TypeRegistry& registry) {
     registry.add(LevelPar::typeInfo());
@@ -194,8 +146,10 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(PlayMenu::typeInfo());
     registry.add(QuitConfirm::typeInfo());
     registry.add(PauseOverlay::typeInfo());
+    registry.add(SettingsPanel::typeInfo());
     registry.add(GameHub::typeInfo());
     registry.add(BackToGames::typeInfo());
+    registry.add(LinkButton::typeInfo());
 }
 
 }  // namespace tumble

@@ -3,17 +3,19 @@
 // own beside the screen flow; they show and hide panels, press
 // its buttons and never change what those do.
 //
-//  PlayMenu      the rolling-block scene's menu extras: the settings panel
-//                (sound, music; stored), the Back button of the level
-//                selection, the way to the first screen, the music loop, and
-//                Escape, one screen back: level -> selection -> menu, where
-//                it asks before quitting.
+//  PlayMenu      the rolling-block scene's menu extras: the way to the
+//                shared settings panel (shell/settings.h), the Back button
+//                of the level selection, the way to the first screen, the
+//                music loop, and Escape, one screen back: level -> selection
+//                -> menu, where it asks before quitting.
 //  QuitConfirm   "Quit?" with Quit and Stay.
-//  PauseOverlay  shows its overlay while the scene is paused.
 //  GameHub       the first screen: a button per game of the manifest.
+// The pause panel of every game is in shell/pause.h.
 //  BackToGames   in a game without a menu of ours: Escape (or its button)
-//                goes back to the first screen.
+//                goes back one screen: by the operation it names (a
+//                level's way to its game's menu), else to the first screen.
 
+#include <string>
 #include <vector>
 
 #include "runtime/component.h"
@@ -25,10 +27,6 @@ class Scene;
 class Text;
 
 namespace play {
-// The stored sound and music settings, applied to the scene (the app calls
-// it once a run's first scene is loaded; PlayMenu on every change).
-void applyStoredSettings(Scene& scene);
-bool musicOn(Scene& scene);
 inline constexpr const char* kHubGame = "hub";
 }  // namespace play
 
@@ -54,10 +52,8 @@ public:
     GameObject* selectionPanel = nullptr;
     GameObject* inGamePanel = nullptr;
     GameObject* completePanel = nullptr;
-    GameObject* settingsPanel = nullptr;
+    GameObject* settingsPanel = nullptr;  // the shared settings panel (SettingsPanel)
     GameObject* endingPanel = nullptr;
-    Text* soundTxt = nullptr;
-    Text* musicTxt = nullptr;
     GameObject* levelsButton = nullptr;          // in game: back to the selection
     GameObject* completeLevelsButton = nullptr;  // complete panel: back to the selection
     GameObject* endingButton = nullptr;
@@ -69,24 +65,8 @@ public:
 
     void OpenSettings();
     void CloseSettings();
-    void ToggleSound();
-    void ToggleMusic();
     void BackToMenu();
     void OpenGames();
-
-private:
-    void refresh();
-};
-
-class PauseOverlay : public Component {
-public:
-    static const TypeInfo& typeInfo();
-    const TypeInfo& type() const override { return typeInfo(); }
-
-    GameObject* overlay = nullptr;
-
-    void awake() override;
-    void onDestroy() override;
 };
 
 class GameHub : public Component {
@@ -108,6 +88,9 @@ class BackToGames : public Component {
 public:
     static const TypeInfo& typeInfo();
     const TypeInfo& type() const override { return typeInfo(); }
+
+    GameObject* target = nullptr;  // optional: where `operation` goes
+    std::string operation;
 
     void update() override;
     void Back();

@@ -8,6 +8,8 @@
 
 #include "app/app.h"
 #include "platform/json_scene_loader.h"
+#include "classic/lamp.h"
+#include "runtime/visual.h"
 #include "support/panel_fit.h"
 
 using namespace tumble;
@@ -59,6 +61,39 @@ TEST(ClassicPanels, FitPortraitAndLandscape) {
                 }
         }
     }
+}
+
+// The drawing of the real scene hangs together by look names: the last
+// course's pad (and no other) throws confetti set off by the look its block
+// wears, and the lamp's lit look is one the game declares, with a glow.
+TEST(ClassicLooks, TheLastPadCelebratesAndTheLampGlows) {
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    JsonSceneLoader loader(kRoot, registry);
+    registerExpanders(loader);
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(loader.build(scene, "classic", error)) << error;
+    const LookTable& looks = registry.looks();
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE("course " + std::to_string(n));
+        const std::string level = "Level" + std::to_string(n);
+        GameObject* pad = scene.find(level + "/EndMarker");
+        GameObject* block = scene.find(level + "/Block" + std::to_string(n));
+        ASSERT_TRUE(pad && block);
+        const Look* padLook = looks.find(pad->getComponent<Visual>()->mark);
+        const bool confetti = padLook && padLook->confetti.count > 0;
+        EXPECT_EQ(confetti, n == 6);
+        if (confetti) {
+            EXPECT_EQ(padLook->confetti.by, block->getComponent<Visual>()->mark);
+            EXPECT_NE(looks.find(padLook->confetti.by), nullptr);
+        }
+    }
+    auto* lamp = scene.find("Level5/Probe")->getComponent<Lamp>();
+    ASSERT_NE(lamp, nullptr);
+    const Look* lit = looks.find(lamp->onMark);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_GT(lit->surface.glow, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "rolling/win.h"
 #include "runtime/cube_movement.h"
 #include "runtime/scene.h"
+#include "runtime/widgets.h"
 #include "support/scene_world.h"
 
 namespace fuzz {
@@ -60,19 +61,21 @@ inline void startFresh() {
 // button that reloads or changes scene reloads the fuzzed file.
 class World : public SceneBuilder {
 public:
-    explicit World(std::string text) : text_(std::move(text)) {
+    // `loader`: the one to build with (a data folder of the input's own); the game's by default.
+    explicit World(std::string text, JsonSceneLoader* loader = nullptr)
+        : text_(std::move(text)), loader_(loader ? loader : Game::get().loader.get()) {
         startFresh();
         AppOptions options;
         options.headless = true;
         std::ostringstream ignored;
-        makeServices(options, backends_, ignored);
+        makeServices(options, loader_->dataDir(), backends_, ignored);
         scene_ = std::make_unique<Scene>(backends_.view(nullptr));
         scene_->setGame(GameManifest{"fuzz", {"fuzz"}}, this);
     }
     ~World() override { scene_.reset(); }
 
     bool build(Scene& scene, const std::string&, std::string& error) override {
-        return Game::get().loader->buildText(scene, text_, "scenes/fuzz.json", error);
+        return loader_->buildText(scene, text_, "scenes/fuzz.json", error);
     }
 
     Scene& scene() { return *scene_; }
@@ -82,8 +85,49 @@ public:
 
 private:
     std::string text_;
+    JsonSceneLoader* loader_;
     ServiceSet backends_;
     std::unique_ptr<Scene> scene_;
 };
+
+// Plays a loaded scene a little: the arrow keys and a swipe, then every
+// enabled button pressed in turn, with frames between (a press may switch
+// panels or reload the scene), then the state dumped.
+inline void playAround(World& world, int presses) {
+    Scene& scene = world.scene();
+    FrameInput input;
+    const Key keys[] = {Key::Up, Key::Right, Key::Down, Key::Left, Key::Space, Key::W, Key::D};
+    for (Key k : keys) {
+        input.pressKey(k);
+        for (int i = 0; i < 3; ++i) world.frame(input);
+        input.releaseKey(k);
+        world.frame(input);
+    }
+    const Vec2 swipe[] = {{100, 100}, {180, 110}, {300, 120}};
+    input.touches.push_back({0, TouchPhase::Began, swipe[0]});
+    input.pointerHeld = input.pointerWentDown = true;
+    input.pointerPosition = swipe[0];
+    world.frame(input);
+    for (Vec2 p : {swipe[1], swipe[2]}) {
+        input.touches[0].phase = TouchPhase::Moved;
+        input.touches[0].position = input.pointerPosition = p;
+        world.frame(input);
+    }
+    input.touches[0].phase = TouchPhase::Ended;
+    input.pointerHeld = false;
+    input.pointerWentUp = true;
+    world.frame(input);
+
+    for (int press = 0; press < presses; ++press) {
+        std::vector<GameObject*> buttons;
+        for (GameObject* o : scene.allObjects())
+            if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) buttons.push_back(o);
+        if (buttons.empty()) break;
+        scene.press(*buttons[static_cast<std::size_t>(press) % buttons.size()]);
+        for (int i = 0; i < 4; ++i) world.frame(input);
+    }
+    std::string dump = scene.dump(&Game::get().registry);
+    (void)dump;
+}
 
 }  // namespace fuzz

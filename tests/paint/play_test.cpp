@@ -356,8 +356,8 @@ TEST(Rules, ShownOnTheFirstBoardOfAnIdeaOnly) {
 
 // --- The ending ------------------------------------------------------------------
 
-// After the last board: the totals of the stored records, and "All levels
-// done!" only for a player who has finished every board.
+// After the last board: the totals of the stored records, the stars counting
+// up, and "All levels done!" only for a player who has finished every board.
 TEST(Ending, ItsTotalsAndTitleAreTrue) {
     const int last = paintreplay::boardCount();
     const struct {
@@ -386,9 +386,15 @@ TEST(Ending, ItsTotalsAndTitleAreTrue) {
         s.keys(paintreplay::solution(last).moves);
         s.wait(paintreplay::kWinFrames);
         s.dump();
+        s.wait(static_cast<int>(PaintEnding::kCountSeconds * 60) + 10);
+        s.dump();
         Played r = testsupport::runScript(s, store, "paint", paintreplay::kRoot, "Level" + std::to_string(last));
         ASSERT_EQ(r.code, 0) << r.err;
-        const json& end = r.dumps.at(0);
+        // The stars count up from nought as the ending comes in.
+        const std::string early = paintreplay::text(r.dumps.at(0), "Canvas/GameWin/AllDone/Totals");
+        EXPECT_NE(early, c.totals);
+        EXPECT_EQ(early.substr(0, early.find(" \u00b7 ")), c.totals.substr(0, c.totals.find(" \u00b7 ")));
+        const json& end = r.dumps.at(1);
         ASSERT_TRUE(paintreplay::shown(end, "Canvas/GameWin/AllDone"));
         EXPECT_FALSE(paintreplay::shown(end, "Canvas/GameWin/Next"));
         EXPECT_EQ(paintreplay::text(end, "Canvas/GameWin/AllDone/Dance/Text"), c.title);
@@ -429,6 +435,38 @@ TEST(PaintParCache, HoldsEveryBoardWithTheSolversPar) {
     EXPECT_TRUE(same && cached.empty()) << "levels/paint/" << kParCache
                                         << " is out of date; below its comment it should read:\n"
                                         << expected;
+}
+
+}  // namespace
+
+namespace {
+
+// Levels, as the pause panel calls it in a level: the menu opens on the
+// level list, once; the next visit of the menu opens on the menu.
+TEST(LevelList, LevelsInALevelOpensTheMenuOnTheList) {
+    testsupport::TestWorld w;
+    TypeRegistry registry;
+    registerAllTypes(registry);
+    JsonSceneLoader loader(paintreplay::kRoot, registry);
+    registerExpanders(loader);
+    GameManifest manifest;
+    std::string error;
+    ASSERT_TRUE(loadManifest(paintreplay::kRoot, "paint", manifest, error)) << error;
+    w.scene->setGame(manifest, &loader);
+    ASSERT_TRUE(w.scene->loadNow("Level2", error)) << error;
+    w.frame();
+    auto* play = w.scene->find("Game")->getComponent<PaintPlay>();
+    ASSERT_TRUE(play);
+    play->Levels();
+    w.frames(2);
+    ASSERT_EQ(w.scene->name(), "Menu");
+    EXPECT_TRUE(w.scene->find("Canvas/LevelList")->activeSelf());
+    EXPECT_FALSE(w.scene->find("MenuKeys")->activeSelf()) << "Escape closes the list, not the menu";
+
+    w.scene->requestLoad("Menu");
+    w.frames(2);
+    EXPECT_FALSE(w.scene->find("Canvas/LevelList")->activeSelf());
+    EXPECT_TRUE(w.scene->find("MenuKeys")->activeSelf());
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST(Flow, FromAFreshStoreThroughEveryLevelAndBackAfterARestart) {
         solveLevel(second, n);
         if (n < last) second.click("Canvas/GameWin/Next");
     }
+    second.wait(100);  // the ending's stars counted up
     second.dump();
     second.click("Canvas/GameWin/Next");  // hidden now: nothing happens
     second.click("Canvas/GameWin/Menu");

@@ -256,6 +256,49 @@ TEST_F(Loader, EachBadIncludeOrRepeatGivesOneMessage) {
     }
 }
 
+TEST_F(Loader, ASettingsFileGivesTheTopItsParametersToHandOn) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"settings": "scenes/settings-links.json", "objects": [
+        {"name": "Links", "components": [{"type": "AllKinds", "fields": {"words": "$rate", "count": "$size"}}]},
+        {"include": "scenes/part-label.json", "with": {"name": "Empty", "text": "[$none]", "size": "$size"}}
+    ]})", error)) << error;
+    auto* links = scene.find("Links")->getComponent<AllKinds>();
+    EXPECT_EQ(links->words, "https://rate.example.org/");
+    EXPECT_EQ(links->count, 30);  // a number stays a number
+    auto* empty = scene.find("Empty")->getComponent<Text>();
+    EXPECT_EQ(empty->text, "[]");
+    EXPECT_EQ(empty->fontSize, 30);
+
+    const struct {
+        const char* what;
+        std::string text, message;
+    } cases[] = {
+        {"not a path", R"({"settings": 3, "objects": []})",
+         "scenes/t.json: settings: expected a file path such as \"scenes/links.json\", got an integer"},
+        {"a missing file", R"({"settings": "scenes/none.json", "objects": []})",
+         "scenes/t.json: settings 'scenes/none.json': cannot be read"},
+        {"a file outside", R"({"settings": "../loader_test.cpp", "objects": []})",
+         "scenes/t.json: settings: file '../loader_test.cpp' climbs out with '..'"},
+        {"a value that is no setting", R"({"settings": "scenes/settings-bad.json", "objects": []})",
+         "scenes/settings-bad.json, the settings of scenes/t.json: 'rate': expected a text, a number or true or "
+         "false, got an array"},
+        {"a setting an include is not handed", R"({"settings": "scenes/settings-links.json", "objects": [
+            {"include": "scenes/settings-use.json"}]})",
+         "scenes/settings-use.json, included from scenes/t.json: object '$rate': unknown parameter '$rate' (none is "
+         "set here)"},
+        {"settings in an included file", R"({"objects": [{"include": "scenes/settings-in-part.json"}]})",
+         "scenes/settings-in-part.json, included from scenes/t.json: unknown key 'settings'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        fresh.beginLoad();
+        EXPECT_FALSE(loader.buildText(fresh, c.text, "scenes/t.json", error));
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
+        fresh.endLoad();
+    }
+}
+
 TEST(Manifest, NumbersAndNestingItCannotTakeAreLoadErrors) {
     auto dir = testsupport::uniqueTempPath("tumble-manifest");
     std::filesystem::create_directories(dir / "scenes");

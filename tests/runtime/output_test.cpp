@@ -41,7 +41,7 @@ TEST(Output, DebugSoundLinkAndAdvertEventsReachTheTrace) {
                                "1 line 0 0 0 1 1 1 0 1 0 1 0.000000",
                                "1 sound swipe",
                                "1 link https://example.org/rate?x=1",
-                               "1 log link refused (only http, https and mailto links open): file:///etc/passwd",
+                               "1 log link refused (only http, https and mailto links and the game's own pages open): file:///etc/passwd",
                                "1 ad interstitial",
                                "1 log interstitial advert requested",
                            }));
@@ -73,7 +73,7 @@ TEST(Output, ControlCharactersAreEscapedInTheTrace) {
     EXPECT_EQ(scene.recentLog().back(), "tab\\tbell\\x07\\x7f\\r\\x00");
 }
 
-TEST(Output, OnlyWebAndMailLinksOpen) {
+TEST(Output, OnlyWebAndMailLinksAndTheGamesPagesOpen) {
     struct Case {
         const char* url;
         bool opens;
@@ -81,6 +81,10 @@ TEST(Output, OnlyWebAndMailLinksOpen) {
         {"https://example.org", true},       {"http://example.org/a b", false}, {"mailto:team@example.org", true},
         {"HTTPS://EXAMPLE.ORG", true},        {"javascript:alert(1)", false},    {"file:///tmp/x", false},
         {"https:", false},                    {"example.org", false},            {"https://x\n--flag", false},
+        // The game's own pages, and what only looks like one.
+        {"pages/privacy.html", true},         {"pages/how-to_play2.html", true}, {"pages/../secret.html", false},
+        {"pages/a/b.html", false},            {"/pages/privacy.html", false},    {"pages/.html", false},
+        {"pages/privacy.htm", false},         {"pages/privacy.html?x", false},   {"Pages/privacy.html", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isOpenableLink(c.url), c.opens) << c.url;
 }

@@ -125,16 +125,33 @@ TEST_F(Links, OnlyWebAndMailLinksAreOpened) {
     const char* refused[] = {
         "file:///etc/passwd", "javascript:alert(1)", "JavaScript:alert(1)", "data:text/html,<b>x</b>",
         "ftp://example.com/", "https://example.com/with space", "https://example.com/\nsecond line",
-        "--help", "", "https:", "example.com",
+        "--help", "", "https:", "example.com", "pages/../../etc/passwd.html", "/pages/privacy.html",
+        "pages/privacy.txt", "pages/.html",
     };
     std::string expected;
     for (const char* link : refused) {
         opener.open(link);
-        expected += std::string("tumble: link refused (only http, https and mailto links open): ") + link + "\n";
+        expected += std::string("tumble: link refused (only http, https and mailto links and the game's own pages open): ") + link + "\n";
     }
     opener.waitForChildren();
     EXPECT_TRUE(records().empty());
     EXPECT_EQ(err.str(), expected);
+}
+
+TEST_F(Links, TheGamesOwnPageOpensAsItsFileInTheDataFolderAndAMissingOneIsNamed) {
+    ScopedEnv path("PATH", (dir / "bin").string() + ":" + std::getenv("PATH"));
+    ScopedEnv recordsDir("TUMBLE_LINK_RECORDS", (dir / "records").string());
+    fs::create_directories(dir / "data" / "pages");
+    std::ofstream(dir / "data" / "pages" / "privacy.html") << "<p>kept on this device</p>";
+    XdgLinkOpener opener(err, "xdg-open", dir / "data");
+    opener.open("pages/privacy.html");
+    opener.open("pages/nothing.html");
+    opener.waitForChildren();
+    auto runs = records();
+    ASSERT_EQ(runs.size(), 1u) << err.str();
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"1", (dir / "data" / "pages" / "privacy.html").string()}));
+    EXPECT_EQ(err.str(), "tumble: the page pages/nothing.html is missing from the data folder " +
+                             (dir / "data").string() + "\n");
 }
 
 TEST_F(Links, AMissingOpenerIsReportedNotFatal) {
@@ -226,7 +243,7 @@ TEST_F(Wiring, EachRunGetsItsBackends) {
         options.store = c.store;
         ServiceSet set;
         std::ostringstream err;
-        ASSERT_TRUE(makeServices(options, set, err));
+        ASSERT_TRUE(makeServices(options, dir, set, err));
         EXPECT_EQ(err.str(), "");
         EXPECT_NE(dynamic_cast<Tweener*>(set.tweens.get()), nullptr);
         EXPECT_NE(dynamic_cast<LoggingAdverts*>(set.adverts.get()), nullptr);
@@ -252,7 +269,7 @@ TEST_F(Wiring, StoreNoticesReachTheGameLogOnceTheSceneRuns) {
     options.store = file.string();
     ServiceSet set;
     std::ostringstream err;
-    ASSERT_TRUE(makeServices(options, set, err));
+    ASSERT_TRUE(makeServices(options, dir, set, err));
 
     struct Lines : TraceSink {
         std::vector<std::string> logged;

@@ -403,8 +403,9 @@ TEST(Ending, AfterTheLastLevel) {
     EXPECT_TRUE(shown(r.dumps[3], "Canvas/LevelSelection"));
 }
 
-// Retry on the complete panel plays the finished level again from its start,
-// with its name on the HUD and a fresh count of moves; the panel named it.
+// Retry on the complete panel (or R there) plays the finished level again
+// from its start, with its name on the HUD and a fresh count of moves; the
+// panel named it.
 TEST(Retry, PlaysTheFinishedLevelAgain) {
     board::Board b = loadBoard(2);
     solver::Solution sol = solver::solve(b);
@@ -420,9 +421,11 @@ TEST(Retry, PlaysTheFinishedLevelAgain) {
     s.play(sol.moves, sol.effects);
     s.wait(60);
     s.dump();  // 2: complete again
+    key(s, "R");
+    s.dump();  // 3: and again, by the key
     Played r = run(s, store);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 3u);
+    ASSERT_EQ(r.dumps.size(), 4u);
     ASSERT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete"));
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/LevelComplete/Retry"));
     EXPECT_EQ(text(r.dumps[0], "Canvas/LevelComplete/Name"), b.name);
@@ -439,10 +442,13 @@ TEST(Retry, PlaysTheFinishedLevelAgain) {
     EXPECT_EQ(text(again, "Canvas/InGame/Name"), b.name);
     EXPECT_TRUE(shown(r.dumps[2], "Canvas/LevelComplete")) << "the retried level is won as before";
     EXPECT_EQ(text(r.dumps[2], "Canvas/LevelComplete/Number"), "2");
+    EXPECT_TRUE(shown(r.dumps[3], "2"));
+    EXPECT_FALSE(shown(r.dumps[3], "Canvas/LevelComplete"));
+    expectOnStart(r.dumps[3], 2, "after R on the complete panel");
 }
 
-// Focus lost in the middle of a roll: nothing moves until focus comes back,
-// then the roll ends as it would have.
+// Focus lost in the middle of a roll: nothing moves while paused, coming
+// back leaves the panel up, and after Resume the roll ends as it would have.
 TEST(Pause, HoldsARollAndShowsTheOverlay) {
     StoreFile store;
     Script s;
@@ -454,14 +460,16 @@ TEST(Pause, HoldsARollAndShowsTheOverlay) {
     s.wait(1);
     s.dump();
     s.wait(60);
-    s.dump();
     s.now("focus-gained");
-    s.wait(20);
+    s.wait(5);
+    s.dump();
+    s.click("Canvas/Paused/Resume", 20);
     s.dump();
     Played r = run(s, store);
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 3u);
     EXPECT_TRUE(shown(r.dumps[0], "Canvas/Paused"));
+    EXPECT_TRUE(shown(r.dumps[1], "Canvas/Paused")) << "focus back does not resume";
     EXPECT_EQ(object(r.dumps[0], "Block").at("rotation"), object(r.dumps[1], "Block").at("rotation"));
     EXPECT_EQ(r.dumps[0].at("time"), r.dumps[1].at("time"));
     EXPECT_FALSE(component(object(r.dumps[1], "Block"), "Player").at("readyTurn").get<bool>()) << "the roll ended";

@@ -132,10 +132,12 @@ public:
         frame();
     }
 
-    // Every key and the pointer let go, a few frames to settle.
+    // Every key and the pointer let go, a game the random play paused
+    // resumed (as its panel's Resume does), a few frames to settle.
     void calm() {
         input_ = FrameInput{};
         swiping_ = false;
+        scene_.setPaused(false);
         frames(3);
     }
 

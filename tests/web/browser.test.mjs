@@ -188,3 +188,58 @@ test('the canvas fills the screen at its pixel density, in portrait and in lands
   await g.screenshot('block-landscape.png');
   await g.page.close();
 });
+
+test('the paint menu hides the links it has no address for, and Privacy opens the page shipped with the game, offline too',
+     { timeout: 60000 }, async () => {
+  const g = await open('game=paint');
+  await g.until('the menu\'s first frame', async () => (await g.dump()).frame > 0);
+  for (const p of ['Canvas/RateUs', 'Canvas/MoreGames']) assert.equal(await g.rectOrNull(p), null, `${p} is hidden`);
+  await g.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  const opened = browser.waitForTarget((t) => t.url().endsWith('/pages/privacy.html'), { timeout: 10000 });
+  await g.tap('Canvas/Privacy');
+  const privacy = await (await opened).page();
+  await privacy.waitForFunction(() => document.readyState === 'complete');
+  assert.match(await privacy.evaluate(() => document.body.innerText), /sends nothing anywhere/);
+  // Served by the offline copy, which holds it with the game's files.
+  assert.ok(await privacy.evaluate(() => navigator.serviceWorker.controller !== null), 'the page is in the offline copy');
+  assert.equal(g.count(/example/), 0, 'no placeholder address in the trace');
+  await privacy.close();
+  await g.page.close();
+});
+
+test('the page can be added to a home screen: its manifest, icons and favicon load, and it asks for nothing missing',
+     { timeout: 60000 }, async () => {
+  const missing = [];
+  const g = await GamePage.open(browser, `${base}/index.html?game=block`, (page) => {
+    page.on('response', (r) => { if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`); });
+  });
+  await g.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  const manifest = await g.cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, 'fullscreen', 'opens full screen from the home screen');
+  // What the browser itself says keeps it from being installed (none: it can be).
+  assert.deepEqual((await g.cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  const icons = [...parsed.icons.map((i) => [i.src, i.sizes]), ['favicon.ico', ''], ['icons/icon-180.png', '180x180']];
+  for (const [src, sizes] of icons) {
+    const got = await g.page.evaluate(async (src) => {
+      const r = await fetch(src);
+      const b = new Uint8Array(await r.arrayBuffer());
+      const v = new DataView(b.buffer);
+      return { ok: r.ok, png: b[1] === 0x50 && b[2] === 0x4e, w: b.length > 24 ? v.getUint32(16) : 0,
+               h: b.length > 24 ? v.getUint32(20) : 0, ico: v.getUint16(2, true) === 1 };
+    }, src);
+    assert.ok(got.ok, src);
+    if (sizes) assert.ok(got.png && `${got.w}x${got.h}` === sizes, `${src} is a PNG of ${sizes}: ${JSON.stringify(got)}`);
+    else assert.ok(got.ico, `${src} is an icon file`);
+  }
+  await g.load();
+  assert.deepEqual(missing, [], 'every file the page asks for is there');
+  await g.page.close();
+});

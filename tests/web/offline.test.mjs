@@ -42,8 +42,7 @@ async function serveNew(folder, headers) {
 // carries a custom section and the data a tail), and dated `age` seconds ago.
 function version(name, age) {
   const dir = path.join(work, name);
-  fs.mkdirSync(dir);
-  for (const f of fs.readdirSync(site)) fs.copyFileSync(path.join(site, f), path.join(dir, f));
+  fs.cpSync(site, dir, { recursive: true });
   for (const f of ['index.html', 'offline.js']) fs.copyFileSync(path.join(root, 'src/app/web', f), path.join(dir, f));
   const mark = `tumble-build=${name}`;
   const edit = (f, change) => fs.writeFileSync(path.join(dir, f), change(fs.readFileSync(path.join(dir, f))));
@@ -54,7 +53,7 @@ function version(name, age) {
   edit('tumble.data', (b) => Buffer.concat([b, Buffer.from(mark)]));
   execFileSync(process.execPath, [path.join(root, 'scripts/web-stamp.mjs'), dir], { stdio: 'ignore' });
   const when = new Date(Date.now() - age * 1000);
-  for (const f of fs.readdirSync(dir)) fs.utimesSync(path.join(dir, f), when, when);
+  for (const f of fs.readdirSync(dir, { recursive: true })) fs.utimesSync(path.join(dir, f), when, when);
   return dir;
 }
 

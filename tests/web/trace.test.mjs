@@ -33,6 +33,8 @@ function compare(game, { text, frames }, win, wins) {
     const args = ['--headless', '--game', game, '--data', root, '--input', input, '--frames', String(frames)];
     const expected = run(native, args);
     assert.equal(expected.match(win)?.length, wins, `the native replay of ${game} wins every level`);
+    // No placeholder address reaches a player: not in a link opened, nor in a menu's fields.
+    assert.doesNotMatch(expected, /[a-z]+:\/\/[^\s"]*\bexample\b/, `${game}: a placeholder address in the trace`);
     const got = run(wasm, args);
     if (got !== expected) {
       const a = expected.split('\n'), b = got.split('\n');
@@ -52,3 +54,24 @@ for (const replay of skip ? [] : replays(root, (args) => run(native, args))) {
   });
 }
 if (skip) test('the wasm build gives the native traces', { skip }, () => {});
+
+// No placeholder address reaches a player: each game's first screen, dumped,
+// with the paint menu's link buttons pressed, names none.
+test('no game shows or opens a placeholder address', { skip }, () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tumble-links-'));
+  try {
+    const dump = path.join(dir, 'dump.txt'), links = path.join(dir, 'links.txt');
+    fs.writeFileSync(dump, '2 dump\n');
+    fs.writeFileSync(links, '2 dump\n3 click Canvas/RateUs\n4 click Canvas/MoreGames\n5 click Canvas/Privacy\n');
+    for (const game of ['', 'block', 'paint', 'classic']) {  // '': the first screen
+      const input = game === 'paint' ? links : dump;
+      const trace = run(native, ['--headless', ...(game ? ['--game', game] : []), '--data', root, '--input', input,
+                                 '--frames', '8']);
+      assert.match(trace, / dump /, game);
+      assert.doesNotMatch(trace, /[a-z]+:\/\/[^\s"]*\bexample\b/, `${game}: a placeholder address`);
+      if (game === 'paint') assert.match(trace, /^5 link pages\/privacy\.html$/m);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

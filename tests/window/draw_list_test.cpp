@@ -280,6 +280,36 @@ TEST(DrawList, ASetterOverAnEmitterSetsOffConfettiOnceUntilItLeaves) {
     EXPECT_EQ(burst[1].color[2], 1.0f) << "colours taken in turn";
 }
 
+// The player asked for less motion: what would rise in or drop in is in
+// its place at once, and a sinking setter throws no confetti.
+TEST(DrawList, WithReducedMotionShapesAppearInPlaceAndNoConfettiFlies) {
+    LookScene s;
+    s.scene.setReducedMotion(true);
+    Look rising, emitter;
+    rising.appear = {0.5f, -1.2f, Appear::Curve::EaseOut, 1.5f};
+    emitter.confetti.by = "setter";
+    emitter.confetti.reach = 0.35f;
+    emitter.confetti.depth = 0.9f;
+    emitter.confetti.rearm = 0.97f;
+    emitter.confetti.count = 8;
+    emitter.confetti.colors = {{1, 0, 0, 1}};
+    emitter.confetti.seconds = 1;
+    emitter.confetti.size = 0.1f;
+    s.looks.add("in", rising);
+    s.looks.add("emitter", emitter);
+    s.looks.add("setter", {});
+    Visual* tile = s.box("tile", "in", {0, 0, 3});
+    s.box("goal", "emitter", {0, 0, 0});
+    Visual* setter = s.box("setter", "setter", {0, 1, 0});
+    s.gather(0);
+    EXPECT_TRUE(s.at({0, 0, 3})) << "no rise";
+    tile->gameObject().setPosition({0, 0, 9});
+    setter->gameObject().setPosition({0.1f, 0.8f, 0});
+    s.gather(0.1);
+    EXPECT_TRUE(s.at({0, 0, 9})) << "no drop after a jump";
+    EXPECT_EQ(s.group(kNoShadowGroup).size(), 0u) << "no confetti";
+}
+
 TEST(DrawList, TheNeighboursOfAPatternTurnApart) {
     LookScene s;
     Look cracks = withDecal({DecalShape::Kind::Cracks, 0, 0, 0.01f, 0});

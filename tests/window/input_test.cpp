@@ -66,7 +66,7 @@ TEST(SdlKeys, EveryGameKeyHasOneScancode) {
         {SDL_SCANCODE_S, Key::S},       {SDL_SCANCODE_D, Key::D},         {SDL_SCANCODE_SPACE, Key::Space},
         {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_R, Key::R},     {SDL_SCANCODE_F3, Key::F3},
         {SDL_SCANCODE_F11, Key::F11},   {SDL_SCANCODE_U, Key::U},         {SDL_SCANCODE_BACKSPACE, Key::Backspace},
-        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_P, Key::P},
     };
     ASSERT_EQ(std::size(table), FrameInput::kKeys);
     EXPECT_EQ(keyForScancode(SDL_SCANCODE_KP_ENTER), Key::Enter);

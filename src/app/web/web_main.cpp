@@ -79,6 +79,19 @@ struct Page {
 
 Page* page = nullptr;
 
+// The page hidden (another tab, the phone's home screen) or the window
+// losing focus pauses the game, as a desktop window's focus loss does; the
+// pause panel then waits for the player, also once the page shows again.
+EM_BOOL pageHidden(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden && page && page->session) page->session->scene->setPaused(true);
+    return EM_FALSE;
+}
+
+EM_BOOL pageBlurred(int, const EmscriptenFocusEvent*, void*) {
+    if (page && page->session) page->session->scene->setPaused(true);
+    return EM_FALSE;
+}
+
 // `time` is the animation frame's, in ms. Returns whether to go on.
 EM_BOOL animationFrame(double time, void*) {
     Scene& scene = *page->session->scene;
@@ -101,7 +114,7 @@ EM_BOOL animationFrame(double time, void*) {
 // For tests and bug reports from the page (Module.ccall): the state dump a
 // headless `dump` writes, and where a widget is on the page, in CSS pixels
 // from the top-left ({"x":..,"y":..,"width":..,"height":..}, or "" when the
-// object is missing or off screen).
+// object is missing, hidden or off screen).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_dump() {
     static std::string text;
     if (!tumble::page || !tumble::page->session) return "";
@@ -117,7 +130,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_widget_rect(const char* path)
     const GameObject* object = page->session->scene->find(path);
     PixelRect r;
     float w = float(page->window.drawableWidth()), h = float(page->window.drawableHeight());
-    if (!object || !widgetRect(*object, w, h, r)) return "";
+    if (!object || !object->activeInHierarchy() || !widgetRect(*object, w, h, r)) return "";
     float k = page->window.pixelRatio();
     text = "{\"x\":" + std::to_string(r.x0 / k) + ",\"y\":" + std::to_string((h - r.y1) / k) +
            ",\"width\":" + std::to_string(r.width() / k) + ",\"height\":" + std::to_string(r.height() / k) + "}";
@@ -139,6 +152,8 @@ int main() {
     if (int code = openSession(page->options, kData, &page->trace, std::cerr, *page->session); code != kExitOk)
         return code;
     tumble_page_ready();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, pageHidden);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pageBlurred);
     emscripten_request_animation_frame_loop(animationFrame, nullptr);
     return kExitOk;
 }

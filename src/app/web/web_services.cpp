@@ -33,7 +33,7 @@ void ServiceSet::reportTo(Scene& scene) const {
         });
 }
 
-bool makeServices(const AppOptions&, ServiceSet& out, std::ostream& err) {
+bool makeServices(const AppOptions&, const std::filesystem::path&, ServiceSet& out, std::ostream& err) {
     out.physics = std::make_unique<BulletPhysics>();
     out.tweens = std::make_unique<Tweener>();
     out.store = std::make_unique<TextValueStore>(openLocalStorage());

@@ -25,7 +25,7 @@ EM_JS(int, tumble_open_link, (const char* url), {
 
 void WebLinkOpener::open(const std::string& url) {
     if (!isOpenableLink(url)) {
-        err_ << "tumble: link refused (only http, https and mailto links open): " << url << '\n';
+        err_ << "tumble: link refused (only http, https and mailto links and the game's own pages open): " << url << '\n';
         return;
     }
     if (!tumble_open_link(url.c_str())) err_ << "tumble: the browser would not open " << url << '\n';

@@ -108,7 +108,7 @@ void WebWindow::draw(const Scene& scene) {
         pointer.held = buttons_.held();
     }
     renderer_.prepare(scene, w, h, hudInsets(layout_, float(w), float(h)), false);
-    ui_.build(layout_, pointer, scene.time());
+    ui_.build(layout_, pointer, scene.drawTime());  // a panel over a paused game fades in too
     // Nothing on screen changed: no GL work, and the canvas keeps its picture
     // (a phone's battery thanks us while a puzzle sits still).
     std::uint64_t signature = renderer_.signature() * 31 + ui_.signature();
