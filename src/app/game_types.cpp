@@ -51,11 +51,13 @@ void registerExpanders(JsonSceneLoader& loader) {
     loader.addExpander("paint", paint::boardExpander(paintPar));
     loader.addExpander("paint-info", paint::infoExpander(paintPar));
     loader.addExpander("course", classic::expandCourse);
-    // The levels' par comes from the solver as they load.
-    loader.addExpander("level", levelExpander([](const board::Board& b) -> std::optional<int> {
+    // The levels' par and solution come from the solver as they load.
+    loader.addExpander("level", levelExpander([](const board::Board& b) -> std::optional<std::string> {
         solver::Solution s = solver::solve(b);
         if (!s.found) return std::nullopt;
-        return static_cast<int>(s.moves.size());
+        std::string letters;
+        for (solver::Move m : s.moves) letters += solver::moveLetter(m);
+        return letters;
     }));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The levels of the rolling-block set: a board file expanded into its level
 // (rolling/board_expander.h) with what the player features know of it
-// beside the Level, a LevelPar: the par, the board's name and its caption.
+// beside the Level, a LevelPar: the par, the board's name and its caption;
+// and the shortest solution, which the hint marks and Show me draw on.
 //
 //   { "name": "3", "expand": { "kind": "level", "file": "levels/block/03.txt" } }
 
@@ -19,18 +20,22 @@ struct Board;
 
 namespace tumble {
 
-// The moves of a board's shortest solution; nullopt for a board without one.
-using ParOf = std::function<std::optional<int>(const board::Board&)>;
+// A board's shortest solution as move letters (U, D, R, L, no spaces);
+// nullopt for a board without one.
+using SolutionOf = std::function<std::optional<std::string>(const board::Board&)>;
 
 // Solving every board as the block scene loads would take longer than the
 // rest of the load, so a folder's par.cache keeps each board's par beside a
 // hash of the board file, one "FILE PAR HASH" line a board (tests/shell
-// holds it to the solver). A board the cache lacks, or whose file no longer
-// has the hash, is solved as it loads instead.
+// holds it to the solver); the rolling-block boards' lines end with the
+// solution's MOVES, one letter a move. A board the cache lacks, or whose
+// file no longer has the hash, is solved as it loads instead (a block line
+// without its moves too). The solution becomes the level's Solution steps
+// and tells each hint mark how the block lies there (rolling/board_expander.h).
 constexpr const char* kParCache = "par.cache";
 std::string boardHash(std::string_view text);  // 16 hex digits
 
-ObjectExpander levelExpander(ParOf par);
+ObjectExpander levelExpander(SolutionOf solve);
 
 // The par of a board of either game: the folder's par.cache's when it holds
 // `file` (named `relative` in messages) as `text` is now, else `solve()`'s.

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "board_check.h"
+#include "board_code.h"
 #include "boards/board_text.h"
 #include "paint_solver.h"
 #include "runtime/text.h"
@@ -19,6 +20,8 @@ std::string solveFile;
 bool solveStates = false;
 bool solveHints = false;
 std::string checkDir;
+std::string shareFile;
+std::string unshareCode;
 
 const char* axisName(solver::Axis a) { return a == solver::Axis::Y ? "upright" : a == solver::Axis::X ? "along x" : "along z"; }
 
@@ -103,6 +106,40 @@ int runSolve(const std::string& file) {
     return 0;
 }
 
+// A board file's share code, on one line.
+int runShare(const std::string& file) {
+    std::string error, text, out;
+    if (!board::readText(file, file, text, error)) {
+        std::cerr << oneLine(error) << '\n';
+        return kExitBadInput;
+    }
+    bool ok = false;
+    if (paint::isPaintBoard(text)) {
+        paint::Board b;
+        ok = paint::parseBoard(text, file, b, error) && code::encode(b, out, error);
+    } else {
+        board::Board b;
+        ok = board::parseBoard(text, file, b, error) && code::encode(b, out, error);
+    }
+    if (!ok) {
+        std::cerr << oneLine(error.starts_with(file) ? error : file + ": " + error) << '\n';
+        return kExitBadInput;
+    }
+    std::cout << out << '\n';
+    return kExitOk;
+}
+
+int runUnshare(const std::string& shared) {
+    std::string text, error;
+    code::AnyBoard board;
+    if (!code::decodeText(shared, text, error) || !code::decode(shared, board, error)) {
+        std::cerr << oneLine(error) << '\n';
+        return kExitBadInput;
+    }
+    std::cout << text;
+    return kExitOk;
+}
+
 }  // namespace
 
 void addSubcommands(CLI::App& cli) {
@@ -122,6 +159,12 @@ void addSubcommands(CLI::App& cli) {
                                     "within the paint solver's " + budget + " budget (exit 1: a board breaks a rule or has no "
                                     "solution, 2: a bad board file or folder)");
     check->add_option("DIR", checkDir, "folder of board files (levels/block or levels/paint)")->required();
+    CLI::App* share = cli.add_subcommand("share", "print a board file's share code, a short line of text that "
+                                                  "unshare turns back into the board (exit 2: bad board file)");
+    share->add_option("FILE", shareFile, "board file (block or paint)")->required();
+    CLI::App* unshare = cli.add_subcommand(
+        "unshare", "print the board file that a share code stands for (exit 2 with one line: a bad code)");
+    unshare->add_option("CODE", unshareCode, "the code that share printed")->required();
 }
 
 bool runSubcommand(CLI::App& cli, int& code) {
@@ -136,6 +179,14 @@ bool runSubcommand(CLI::App& cli, int& code) {
             case check::Verdict::BoardFails: code = kExitFailure; break;
             case check::Verdict::BadInput: code = kExitBadInput; break;
         }
+        return true;
+    }
+    if (cli.got_subcommand("share")) {
+        code = runShare(shareFile);
+        return true;
+    }
+    if (cli.got_subcommand("unshare")) {
+        code = runUnshare(unshareCode);
         return true;
     }
     return false;

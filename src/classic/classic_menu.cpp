@@ -3,6 +3,7 @@
 #include <map>
 
 #include "classic/block_keeper.h"
+#include "classic/classic_looks.h"
 #include "classic/classic_events.h"
 #include "classic/end_script.h"
 #include "classic/gm.h"
@@ -11,6 +12,7 @@
 #include "runtime/input.h"
 #include "runtime/instantiate.h"
 #include "runtime/scene.h"
+#include "runtime/visual.h"
 #include "runtime/widgets.h"
 
 namespace tumble {
@@ -111,6 +113,8 @@ void ClassicMenu::awake() {
 }
 
 void ClassicMenu::start() {
+    if (gm && !gm->levels.empty() && gm->levels.back())
+        if (GameObject* pad = childNamed(*gm->levels.back(), "EndMarker")) lastPad = pad->getComponent<Visual>();
     refreshList();
     refreshEnd();
 }
@@ -122,6 +126,9 @@ void ClassicMenu::update() {
         Restart();
     const bool onPanel = gm && (shown(gm->nextLevelPanel) || shown(gm->endPanel));
     show(hud, courseInPlay() != 0 && !onPanel);
+    // With reduced motion the last pad's confetti stays away (the setting may
+    // change on the pause panel mid-course).
+    if (lastPad) lastPad->mark = scene().reducedMotion() ? "" : kLastPadLook;
 }
 
 void ClassicMenu::Levels() {

@@ -3,7 +3,7 @@
 // whose operations it never changes): the course list with a done mark on
 // each finished course and the next one to play marked, Restart (R) and
 // Retry, an on-screen way back from every screen, Escape one screen back,
-// and the end panel's totals and words.
+// and the end panel's totals and words; with reduced motion, no confetti.
 //
 //   start panel  -- Courses -->  course list  -- a course -->  that course
 //   start panel  -- Back / Escape -->  the first screen (`firstScreen`);
@@ -38,6 +38,7 @@ class GM;
 class GameObject;
 class Image;
 class Text;
+class Visual;
 
 namespace classic {
 // The stored done mark of course `n` (integer 1; absent: not done).
@@ -94,6 +95,8 @@ private:
     void refreshEnd();
     bool listShown() const;
     bool startShown() const;
+
+    Visual* lastPad = nullptr;  // the last course's end marker, whose look throws the confetti
 };
 
 }  // namespace tumble

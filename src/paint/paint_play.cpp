@@ -339,10 +339,16 @@ void PaintEnding::showTotals(int n) {
 }
 
 void PaintEnding::update() {
-    const double counted = (scene().time() - shownAt_) / kCountSeconds;
+    // With reduced motion the totals stand at once and the title keeps still.
+    const bool still = scene().reducedMotion();
+    const double counted = still ? 1 : (scene().time() - shownAt_) / kCountSeconds;
     showTotals(counted >= 1 ? stars : static_cast<int>(stars * counted));
     auto* rect = dancer ? dancer->getComponent<ScreenRect>() : nullptr;
     if (!rect || !resting_) return;
+    if (still) {
+        rect->offset = rest_;
+        return;
+    }
     // A slow hop, a little sway: about one hop a second, never more than 24 units from rest.
     const double t = scene().time();
     const float hop = static_cast<float>(std::abs(std::sin(t * 3.2)));

@@ -13,7 +13,8 @@
 //  PaintLevels     on the menu: the level list, every board with its best and
 //                  stars, the next one marked and the locked ones locked.
 //  PaintEnding     after the last level: the totals (the stars counting up),
-//                  a line of thanks, and the title dancing.
+//                  a line of thanks, and the title dancing; with reduced
+//                  motion, the totals at once and the title still.
 //
 // Progress of our own lives under "paint.*" keys, which can never be the
 // paint counter ("Level") or an unlock flag (a decimal number). The counter

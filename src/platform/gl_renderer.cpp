@@ -345,6 +345,31 @@ void PixelBox::add(const PixelBox& b) {
     y1 = std::max(y1, b.y1);
 }
 
+void PixelBoxes::add(PixelBox b) {
+    if (b.empty()) return;
+    auto area = [](const PixelBox& x) { return double(x.x1 - x.x0) * double(x.y1 - x.y0); };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            PixelBox both = b;
+            both.add(boxes[i]);
+            // Drawing a box again costs its draw calls; a little more area is cheaper.
+            if (area(both) <= 1.3 * (area(b) + area(boxes[i])) + 64 * 64) {
+                b = both;
+                boxes.erase(boxes.begin() + std::ptrdiff_t(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    boxes.push_back(b);
+    if (boxes.size() > kMost) {
+        PixelBox all;
+        for (const PixelBox& x : boxes) all.add(x);
+        boxes.assign(1, all);
+    }
+}
+
 PixelBox PixelBox::within(int width, int height) const {
     PixelBox b{std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height)};
     return b.empty() ? PixelBox{} : b;
@@ -740,35 +765,42 @@ bool GlRenderer::movingShadowBox(const float* movingLight, const Instance* caste
     return true;
 }
 
-bool GlRenderer::changedSince(int width, int height, PixelBox& box) const {
-    box = {};
+bool GlRenderer::changedSince(int width, int height, PixelBoxes& boxes) const {
     if (!drawnValid_ || width != drawnWidth_ || height != drawnHeight_ || setting_ != drawnSetting_) return false;
     const std::vector<Instance>& now = list_.instances();
     const std::size_t from = list_.first(kMovingGroup, 0), castersEnd = list_.first(kNoShadowGroup, 0);
     if (now.size() - from != drawnMoving_.size()) return false;
-    bool castersMoved = false;
+    // A new moving map's light moves every moving shadow a little; else only the moved casters' shadows change.
+    const bool lightMoved = hasMoving_ && std::memcmp(drawnMovingLight_, movingLight_, sizeof movingLight_) != 0;
+    std::vector<std::size_t> moved;
     for (std::size_t i = from; i < now.size(); ++i) {
         const Instance &was = drawnMoving_[i - from], &is = now[i];
-        if (std::memcmp(&was, &is, sizeof(Instance)) == 0) continue;
-        PixelBox a, b;
-        if (!shapeBox(was, width, height, a) || !shapeBox(is, width, height, b)) return false;
-        box.add(a);
-        box.add(b);
-        castersMoved = castersMoved || i < castersEnd;
+        const bool same = std::memcmp(&was, &is, sizeof(Instance)) == 0;
+        if (!same) {
+            PixelBox a, b;
+            if (!shapeBox(was, width, height, a) || !shapeBox(is, width, height, b)) return false;
+            boxes.add(a.within(width, height));
+            boxes.add(b.within(width, height));
+        }
+        if (i < castersEnd && hasMoving_ && (lightMoved || !same)) moved.push_back(i);
     }
-    if (hasMoving_ && (castersMoved || std::memcmp(drawnMovingLight_, movingLight_, sizeof movingLight_) != 0)) {
-        // Every shape of both frames may catch the moving shadows.
-        shapesBounds_ = {};
-        for (const Instance& in : now) shapesBounds_.add(worldBox(in));
-        for (const Instance& in : drawnMoving_) shapesBounds_.add(worldBox(in));
+    if (moved.empty()) return true;
+    // Every shape of both frames may catch the moving shadows.
+    shapesBounds_ = {};
+    for (const Instance& in : now) shapesBounds_.add(worldBox(in));
+    for (const Instance& in : drawnMoving_) shapesBounds_.add(worldBox(in));
+    // Each caster's shadow on its own while they are few; past that, all in one.
+    constexpr std::size_t kOneByOne = 8;
+    const bool one = moved.size() <= kOneByOne;
+    for (std::size_t k = 0; k < (one ? moved.size() : 1); ++k) {
+        const std::size_t first = one ? moved[k] : from, count = one ? 1 : castersEnd - from;
         PixelBox was, is;
-        if (!movingShadowBox(drawnMovingLight_, drawnMoving_.data(), castersEnd - from, width, height, was) ||
-            !movingShadowBox(movingLight_, now.data() + from, castersEnd - from, width, height, is))
+        if (!movingShadowBox(drawnMovingLight_, drawnMoving_.data() + (first - from), count, width, height, was) ||
+            !movingShadowBox(movingLight_, now.data() + first, count, width, height, is))
             return false;
-        box.add(was);
-        box.add(is);
+        boxes.add(was.within(width, height));
+        boxes.add(is.within(width, height));
     }
-    box = box.within(width, height);
     return true;
 }
 
@@ -852,7 +884,7 @@ void GlRenderer::setSurfaceTable(unsigned program, const SceneUniforms& at) {
     if (at.decal >= 0) glUniform4fv(at.decal, GLsizei(rows.size() * 3), decal.data());
 }
 
-void GlRenderer::render(int width, int height, const PixelBox* only) {
+void GlRenderer::render(int width, int height, const PixelBoxes* only) {
     glDisable(GL_SCISSOR_TEST);
     int staticDraws = stats_.staticShadowDraws;
     stats_ = {};
@@ -881,68 +913,75 @@ void GlRenderer::render(int width, int height, const PixelBox* only) {
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
 
     glViewport(0, 0, width, height);
-    if (only) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(only->x0, only->y0, std::max(0, only->x1 - only->x0), std::max(0, only->y1 - only->y0));
-    }
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
-    // Opaque shapes: plain ones, then boxes with decals.
-    if (surfacesUploaded_ != list_.surfacesVersion()) {
-        setSurfaceTable(sceneProgram_, sceneUniforms_);
-        setSurfaceTable(markedProgram_, markedUniforms_);
-        surfacesUploaded_ = list_.surfacesVersion();
-    }
-    setSceneUniforms(sceneProgram_, sceneUniforms_);
-    setSceneUniforms(markedProgram_, markedUniforms_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hasStill_ ? shadowTexture_[0] : clearShadow_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, hasMoving_ ? shadowTexture_[1] : clearShadow_);
-    glActiveTexture(GL_TEXTURE0);
-    for (int g : {kStillGroup, kMovingGroup, kNoShadowGroup, kStillDecalGroup, kMovingDecalGroup}) {
-        glUseProgram(g == kStillDecalGroup || g == kMovingDecalGroup ? markedProgram_ : sceneProgram_);
-        for (int s = 0; s < kDrawShapes; ++s) drawInstances(meshes_[s], list_.first(g, s), list_.count(g, s));
-    }
-
-    // The sky, where no shape is.
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_);
-    glUniform3fv(skyTopUniform_, 1, skyTop_);
-    glUniform3fv(skyBottomUniform_, 1, skyBottom_);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
-    if (const std::vector<int>& shapes = list_.transparentShapes(); !shapes.empty()) {
-        glUseProgram(sceneProgram_);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (std::size_t i = 0; i < shapes.size(); ++i) drawInstances(meshes_[shapes[i]], list_.transparentFirst() + i, 1);
+    // The view, whole or box by box.
+    const std::size_t passes = only ? only->boxes.size() : 1;
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+        if (only) {
+            const PixelBox& b = only->boxes[pass];
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        }
         glDisable(GL_BLEND);
-    }
-    glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Debug rays and lines, depth-tested, in their own colours.
-    if (!lineVertices_.empty()) {
-        glUseProgram(lineProgram_);
-        glUniformMatrix4fv(lineViewProjectionUniform_, 1, GL_FALSE, viewProjection_);
-        glBindVertexArray(lineVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
-                     GL_STREAM_DRAW);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_LINES, 0, GLsizei(lineVertices_.size() / 7));
+        // Opaque shapes: plain ones, then boxes with decals.
+        if (surfacesUploaded_ != list_.surfacesVersion()) {
+            setSurfaceTable(sceneProgram_, sceneUniforms_);
+            setSurfaceTable(markedProgram_, markedUniforms_);
+            surfacesUploaded_ = list_.surfacesVersion();
+        }
+        setSceneUniforms(sceneProgram_, sceneUniforms_);
+        setSceneUniforms(markedProgram_, markedUniforms_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, hasStill_ ? shadowTexture_[0] : clearShadow_);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, hasMoving_ ? shadowTexture_[1] : clearShadow_);
+        glActiveTexture(GL_TEXTURE0);
+        for (int g : {kStillGroup, kMovingGroup, kNoShadowGroup, kStillDecalGroup, kMovingDecalGroup}) {
+            glUseProgram(g == kStillDecalGroup || g == kMovingDecalGroup ? markedProgram_ : sceneProgram_);
+            for (int s = 0; s < kDrawShapes; ++s) drawInstances(meshes_[s], list_.first(g, s), list_.count(g, s));
+        }
+
+        // The sky, where no shape is.
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram_);
+        glUniform3fv(skyTopUniform_, 1, skyTop_);
+        glUniform3fv(skyBottomUniform_, 1, skyBottom_);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
-        glDisable(GL_BLEND);
+
+        if (const std::vector<int>& shapes = list_.transparentShapes(); !shapes.empty()) {
+            glUseProgram(sceneProgram_);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            for (std::size_t i = 0; i < shapes.size(); ++i)
+                drawInstances(meshes_[shapes[i]], list_.transparentFirst() + i, 1);
+            glDisable(GL_BLEND);
+        }
+        glDepthMask(GL_TRUE);
+
+        // Debug rays and lines, depth-tested, in their own colours.
+        if (!lineVertices_.empty()) {
+            glUseProgram(lineProgram_);
+            glUniformMatrix4fv(lineViewProjectionUniform_, 1, GL_FALSE, viewProjection_);
+            glBindVertexArray(lineVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
+                         GL_STREAM_DRAW);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArrays(GL_LINES, 0, GLsizei(lineVertices_.size() / 7));
+            ++stats_.drawCalls;
+            glDisable(GL_BLEND);
+        }
+        glBindVertexArray(0);
     }
-    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 

@@ -54,6 +54,17 @@ struct PixelBox {
     PixelBox within(int width, int height) const;
 };
 
+// A few boxes of window pixels: one box added over or near another (or
+// costing little more drawn together) merges with it; past kMost boxes
+// they all become one.
+struct PixelBoxes {
+    static constexpr std::size_t kMost = 6;
+    std::vector<PixelBox> boxes;
+    void add(PixelBox b);
+    bool empty() const { return boxes.empty(); }
+    void clear() { boxes.clear(); }
+};
+
 struct WidgetLayout;
 // Window pixels at the top and bottom that bars and buttons take over the 3D view.
 ViewInsets hudInsets(const WidgetLayout& layout, float width, float height);
@@ -86,13 +97,13 @@ public:
     // attached); leaves it bound. With `only`, the scene is drawn in that box
     // alone (the shadow maps whole, as ever) and the scissor is left on there,
     // for the widgets drawn over it; the caller turns it off.
-    void render(int width, int height, const PixelBox* only = nullptr);
-    // After prepare(): the pixels in which the prepared picture differs from
-    // the one render() last drew whole or in part at this size, in `box`
-    // (empty: none). False when it must be drawn whole: nothing drawn yet,
+    void render(int width, int height, const PixelBoxes* only = nullptr);
+    // After prepare(): adds to `boxes` the pixels in which the prepared
+    // picture differs from the one render() last drew whole or in part at
+    // this size. False when it must be drawn whole: nothing drawn yet,
     // another size, or something that changes every pixel (the camera, the
     // light, the sky, the still shapes, a shape come or gone).
-    bool changedSince(int width, int height, PixelBox& box) const;
+    bool changedSince(int width, int height, PixelBoxes& boxes) const;
     void draw(const Scene& scene, int width, int height, bool debugLines, const ViewInsets& insets = {}) {
         prepare(scene, width, height, insets, debugLines);
         render(width, height);

@@ -234,8 +234,7 @@ void GlUi::rectTextures(std::vector<unsigned>& out) const {
     for (const Batch& b : batches_) out.insert(out.end(), std::size_t(b.count / 6), b.texture);
 }
 
-bool GlUi::changedSince(PixelBox& box) const {
-    box = {};
+bool GlUi::changedSince(int width, int height, PixelBoxes& boxes) const {
     if (!flushed_) return false;
     constexpr std::size_t kRectFloats = 6 * kFloatsPerVertex;
     auto add = [&](const std::vector<float>& v, std::size_t at) {
@@ -246,7 +245,9 @@ bool GlUi::changedSince(PixelBox& box) const {
             y0 = std::min(y0, v[k + 1]);
             y1 = std::max(y1, v[k + 1]);
         }
-        box.add({int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1});
+        boxes.add(PixelBox{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
+                           int(std::ceil(y1)) + 1}
+                      .within(width, height));
     };
     std::vector<unsigned> textures;
     rectTextures(textures);
@@ -269,10 +270,11 @@ bool GlUi::changedSince(PixelBox& box) const {
     return true;
 }
 
-void GlUi::flush(int width, int height) {
+void GlUi::flush(int width, int height, const PixelBoxes* only) {
     flushedVertices_ = vertices_;
     rectTextures(flushedTextures_);
     flushed_ = true;
+    if (only && only->empty()) return;
     if (!batches_.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -285,10 +287,19 @@ void GlUi::flush(int width, int height) {
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
-        for (const Batch& b : batches_) {
-            glBindTexture(GL_TEXTURE_2D, b.texture);
-            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        const std::size_t passes = only ? only->boxes.size() : 1;
+        for (std::size_t pass = 0; pass < passes; ++pass) {
+            if (only) {
+                const PixelBox& box = only->boxes[pass];
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            }
+            for (const Batch& b : batches_) {
+                glBindTexture(GL_TEXTURE_2D, b.texture);
+                glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            }
         }
+        glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
         glDisable(GL_BLEND);
     }

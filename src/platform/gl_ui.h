@@ -61,11 +61,13 @@ public:
     void buildOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale);
     // Equal signatures: the same picture.
     std::uint64_t signature() const;
-    // Draws the built frame into the bound framebuffer of `width` x `height` pixels.
-    void flush(int width, int height);
-    // The window pixels (y up) in which the built frame differs from the one
-    // flush() last drew, in `box`; false if nothing was drawn yet.
-    bool changedSince(PixelBox& box) const;
+    // Draws the built frame into the bound framebuffer of `width` x `height`
+    // pixels; with `only`, in those boxes alone.
+    void flush(int width, int height, const PixelBoxes* only = nullptr);
+    // Adds to `boxes` the window pixels (y up) of a `width` x `height` window
+    // in which the built frame differs from the one flush() last drew; false
+    // if nothing was drawn yet.
+    bool changedSince(int width, int height, PixelBoxes& boxes) const;
     // Drops the built frame undrawn.
     void discard();
     // build + flush.

@@ -409,31 +409,32 @@ bool Window::draw(const Scene& scene) {
     // Nothing on screen changed: no GL work at all, and nothing to present.
     std::uint64_t signature = renderer_.signature() * 31 + ui_.signature();
     // Else, on a kept frame, only the pixels that changed.
-    PixelBox box;
-    bool partial = drawn_ && (kept_ || copying_) && renderer_.changedSince(w, h, box);
-    if (PixelBox widgets; partial && (partial = ui_.changedSince(widgets))) box.add(widgets.within(w, h));
-    if ((drawn_ && signature == drawnSignature_) || (partial && box.empty())) {
+    PixelBoxes boxes;
+    bool partial = drawn_ && (kept_ || copying_) && renderer_.changedSince(w, h, boxes) &&
+                   ui_.changedSince(w, h, boxes);
+    if ((drawn_ && signature == drawnSignature_) || (partial && boxes.empty())) {
         ui_.endFrame();  // its batches stay: readPixels() may draw them again
         stats_.draw = micros(t0, Clock::now());
         ++stats_.skipped;
         return false;
     }
-    if (!partial) box = {0, 0, w, h};
+    if (!partial) boxes.boxes.assign(1, PixelBox{0, 0, w, h});
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : kept_ ? frameFbo_ : 0);
     glViewport(0, 0, w, h);
-    renderer_.render(w, h, partial ? &box : nullptr);
-    ui_.flush(w, h);
-    glDisable(GL_SCISSOR_TEST);
+    renderer_.render(w, h, partial ? &boxes : nullptr);
+    ui_.flush(w, h, partial ? &boxes : nullptr);
     ui_.endFrame();
-    if (samples_ > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+    stats_.drawnPixels = 0;
+    for (const PixelBox& b : boxes.boxes) {
+        if (samples_ > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+            glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        presentBoxes_.add(b);
+        stats_.drawnPixels += (long long)(b.x1 - b.x0) * (b.y1 - b.y0);
     }
-    presentBox_.add(box);
     if (partial) ++stats_.partial;
-    stats_.drawnPixels = (long long)(box.x1 - box.x0) * (box.y1 - box.y0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn_ = true;
     fresh_ = true;
@@ -457,14 +458,13 @@ void Window::present() {
     }
     if (copying_) {
         // The back buffer keeps the frame: onto the window goes what changed.
-        const PixelBox& b = presentBox_;
-        copy_.copy(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        presentBox_ = {};
+        for (const PixelBox& b : presentBoxes_.boxes) copy_.copy(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        presentBoxes_.clear();
         fresh_ = false;
         stats_.present = micros(t0, Clock::now());
         return;
     }
-    presentBox_ = {};
+    presentBoxes_.clear();
     if (kept_ && samples_ == 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

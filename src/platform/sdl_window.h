@@ -151,7 +151,7 @@ private:
     bool kept_ = false;     // frames are drawn into frameFbo_ (or msaaFbo_), kept from frame to frame
     bool copying_ = false;  // frames are drawn into the back buffer, and their changed part copied
     SubBufferCopy copy_;
-    PixelBox presentBox_;   // drawn since the last present
+    PixelBoxes presentBoxes_;  // drawn since the last present
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned presentProgram_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "boards/board_build.h"
 #include "boards/board_file.h"
@@ -31,6 +32,12 @@ constexpr Color kTrigger{0.98f, 0.86f, 0.22f, 1};
 constexpr Color kRevealed{0.96f, 0.93f, 0.66f, 1};
 constexpr Color kWall{0.42f, 0.13f, 0.12f, 1};
 constexpr Color kHint{0.90f, 0.16f, 0.52f, 1};
+constexpr Color kHintBadge{0.98f, 0.97f, 0.95f, 1};
+constexpr Color kHintInk{0.42f, 0.04f, 0.24f, 1};
+constexpr Color kBlock{0.20f, 0.26f, 0.58f, 1};  // as the block itself
+
+// The badge floats just above the top of the standing block (y = 2).
+constexpr float kBadgeHeight = 2.12f;
 
 constexpr float kTileThickness = 0.2f;
 constexpr float kTileSize = 0.96f;
@@ -70,12 +77,12 @@ void arrow(Scene& scene, GameObject& tile, Cell c) {
     child(scene, *a, "Head", {});
 }
 
-// A hint digit drawn flat on its tile in seven segments, its top toward +z
+// A hint digit drawn flat in seven segments on `mark`, its top toward +z
 // (the far side of the screen), so the marks read 1, 2, 3 along the way.
-void digitMark(Scene& scene, GameObject& mark, int digit) {
+void digitMark(Scene& scene, GameObject& mark, int digit, Color ink, float y) {
     // Segments a (top), b (top right), c (bottom right), d (bottom), e (bottom left), f (top left), g (middle).
     static const char* kLit[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
-    constexpr float kHalfW = 0.16f, kHalfH = 0.26f, kBar = 0.07f;
+    constexpr float kHalfW = 0.13f, kHalfH = 0.21f, kBar = 0.065f;
     struct Segment {
         char name;
         float x, z;
@@ -87,10 +94,58 @@ void digitMark(Scene& scene, GameObject& mark, int digit) {
                                 {'g', 0, 0, true}};
     for (const Segment& seg : segments) {
         if (!std::strchr(kLit[digit % 10], seg.name)) continue;
-        GameObject* bar = child(scene, mark, std::string("Segment ") + seg.name, {seg.x, 0, seg.z});
-        Vec3 size = seg.across ? Vec3{2 * kHalfW + kBar, 0.04f, kBar} : Vec3{kBar, 0.04f, kHalfH + kBar};
-        visual(*bar, kHint, size, {0, 0.02f, 0}, "box", "hint");
+        GameObject* bar = child(scene, mark, std::string("Segment ") + seg.name, {seg.x, y, seg.z});
+        Vec3 size = seg.across ? Vec3{2 * kHalfW + kBar, 0.03f, kBar} : Vec3{kBar, 0.03f, kHalfH + kBar};
+        visual(*bar, ink, size, {0, 0.015f, 0}, "box");
     }
+}
+
+// The cells' middle, as an offset from the first cell.
+Vec3 middleOf(const std::vector<Pos>& cells) {
+    float x = 0, z = 0;
+    for (Pos c : cells) x += static_cast<float>(c.x - cells.front().x), z += static_cast<float>(c.z - cells.front().z);
+    const float n = static_cast<float>(cells.size());
+    return {x / n, 0, z / n};
+}
+
+// Step N of the way, readable wherever it falls: a badge above the block's
+// height with the digit and, when `pose` is known, the block in that pose;
+// and a glowing outline around the cells the block then covers.
+void digitBadge(Scene& scene, GameObject& mark, int digit, Pos at, const SolutionStep* pose) {
+    Vec3 middle;
+    if (pose && !pose->cells.empty()) middle = local(pose->cells.front()) - local(at) + middleOf(pose->cells);
+    GameObject* badge = child(scene, mark, "Badge", middle + Vec3{0, kBadgeHeight, 0});
+    visual(*badge, kHintBadge, {0.92f, 0.05f, 0.58f}, {0, 0.025f, 0}, "box");
+    digitMark(scene, *badge, digit, kHintInk, 0.05f);
+    // Without a pose the digit has the plate to itself.
+    if (!pose || pose->cells.empty()) return;
+    for (GameObject* seg : badge->children()) seg->setLocalPosition(seg->localPosition() + Vec3{-0.2f, 0, 0});
+
+    // The small block: 0.2 across, 0.4 long, as the block is 1 and 2.
+    const bool lying = pose->cells.size() == 2;
+    const bool alongX = lying && pose->cells[0].z == pose->cells[1].z;
+    Vec3 size{0.2f, 0.2f, 0.2f};
+    const char* name = "Cube";
+    if (!pose->cube && !lying) size = {0.2f, 0.4f, 0.2f}, name = "Standing";
+    if (lying && alongX) size = {0.4f, 0.2f, 0.2f}, name = "Lying along x";
+    if (lying && !alongX) size = {0.2f, 0.2f, 0.4f}, name = "Lying along z";
+    GameObject* pose3d = child(scene, *badge, std::string("Pose ") + name, {0.22f, 0.05f, 0});
+    visual(*pose3d, kBlock, size, {0, size.y / 2, 0}, "box");
+
+    // The outline, just outside the cells so the block does not cover it.
+    constexpr float kLine = 0.07f, kOut = 0.5f + kLine / 2;
+    const float halfX = (alongX ? 1.0f : 0.5f) + kOut - 0.5f, halfZ = (lying && !alongX ? 1.0f : 0.5f) + kOut - 0.5f;
+    GameObject* frame = child(scene, mark, "Footprint", middle);
+    const struct {
+        const char* name;
+        Vec3 at, size;
+    } edges[] = {
+        {"Near", {0, 0, -halfZ}, {2 * halfX + kLine, 0.03f, kLine}},
+        {"Far", {0, 0, halfZ}, {2 * halfX + kLine, 0.03f, kLine}},
+        {"Left", {-halfX, 0, 0}, {kLine, 0.03f, 2 * halfZ - kLine}},
+        {"Right", {halfX, 0, 0}, {kLine, 0.03f, 2 * halfZ - kLine}},
+    };
+    for (const auto& e : edges) visual(*child(scene, *frame, e.name, e.at), kHint, e.size, {0, 0.015f, 0}, "box", "hint");
 }
 
 // The level's own camera, framing the whole board on the game's portrait
@@ -117,10 +172,39 @@ void frameBoard(Scene& scene, GameObject& level, const Board& b) {
 
 }  // namespace
 
+BlockPose restingPose(const SolutionStep& step) {
+    BlockPose pose{{}, Quat::identity(), {2, 1, 1}};
+    if (step.cells.empty()) return pose;
+    const Vec3 middle = local(step.cells.front()) + middleOf(step.cells);
+    const bool lying = step.cells.size() == 2;
+    if (step.cube) {
+        pose.scale = {1, 1, 1};
+        pose.position = middle + Vec3{0, 0.5f, 0};
+    } else if (!lying) {
+        // The block's long local x stands up, as the scene places it.
+        pose.rotation = Quat::euler({0, 0, 90});
+        pose.position = middle + Vec3{0, 1, 0};
+    } else {
+        if (step.cells[0].x == step.cells[1].x) pose.rotation = Quat::euler({0, 90, 0});
+        pose.position = middle + Vec3{0, 0.5f, 0};
+    }
+    return pose;
+}
+
+const char* moveName(RollDirection move) {
+    switch (move) {
+        case RollDirection::Up: return "Up";
+        case RollDirection::Down: return "Down";
+        case RollDirection::Right: return "Right";
+        case RollDirection::Left: return "Left";
+    }
+    return "";
+}
+
 int originX(const Board& b) { return -(b.width / 2); }
 int originZ(const Board& b) { return -(b.height / 2); }
 
-void buildLevel(Scene& scene, GameObject& level, const Board& b) {
+void buildLevel(Scene& scene, GameObject& level, const Board& b, const std::vector<SolutionStep>& solution) {
     level.setLocalPosition({static_cast<float>(originX(b)), 0, static_cast<float>(originZ(b))});
 
     GameObject* tiles = child(scene, level, "Tiles", {});
@@ -154,6 +238,27 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
         killVolume(scene, *wall, cellName("Gap", p), p);
     }
 
+    // Each digit's pose: where the block first covers its cell along the
+    // solution, each digit after the one before (as the checker reads them).
+    std::vector<const SolutionStep*> poses(10, nullptr);
+    {
+        std::size_t from = 0;
+        for (int d = 1; d <= 9 && !solution.empty(); ++d) {
+            std::optional<Pos> cell;
+            for (int z = 0; z < b.height && !cell; ++z)
+                for (int x = 0; x < b.width && !cell; ++x)
+                    if (b.hintDigitAt({x, z}) == d) cell = Pos{x, z};
+            if (!cell) break;
+            std::size_t i = from;
+            while (i < solution.size() &&
+                   std::find(solution[i].cells.begin(), solution[i].cells.end(), *cell) == solution[i].cells.end())
+                ++i;
+            if (i == solution.size()) break;
+            poses[static_cast<std::size_t>(d)] = &solution[i];
+            from = i;
+        }
+    }
+
     std::vector<GameObject*> hintMarks;
     for (int z = -1; z <= b.height; ++z)
         for (int x = -1; x <= b.width; ++x) {
@@ -163,7 +268,7 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
             if (b.hintAt(p)) {
                 GameObject* mark = child(scene, *hints, cellName("Hint", p), at + Vec3{0, 0.01f, 0});
                 if (int digit = b.hintDigitAt(p)) {
-                    digitMark(scene, *mark, digit);
+                    digitBadge(scene, *mark, digit, p, poses[static_cast<std::size_t>(digit)]);
                 } else {
                     mark->setLocalRotation(Quat::euler({0, 45, 0}));
                     visual(*mark, kHint, {0.3f, 0.04f, 0.3f}, {0, 0.02f, 0}, "box", "hint");
@@ -240,6 +345,16 @@ void buildLevel(Scene& scene, GameObject& level, const Board& b) {
                 }
             }
         }
+
+    if (!solution.empty()) {
+        GameObject* steps = child(scene, level, "Solution", {});
+        for (const SolutionStep& step : solution) {
+            const BlockPose pose = restingPose(step);
+            GameObject* o = child(scene, *steps, moveName(step.move), pose.position);
+            o->setLocalRotation(pose.rotation);
+            o->setLocalScale(pose.scale);
+        }
+    }
 
     frameBoard(scene, level, b);
 

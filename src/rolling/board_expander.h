@@ -26,20 +26,51 @@
 //    0.05, from y = -0.6 to 1.6; the wall is the parent of the kill volumes
 //    over the hidden tiles and of the barred tiles' barriers, so removing it
 //    opens exactly the cells the revealed tiles fill.
+//
+// Hint marks: each is a "Hint X,Z" object on its cell, shown by the hint
+// button. A digit mark (step N of the way) is a badge floating just above
+// the standing block's height, so that neither the block nor the tile under
+// it (the black hole) hides it: a light plate with the digit in dark
+// segments. When the level knows its solution, the badge also holds a small
+// block in the pose the block takes there (standing, lying along x or z, or
+// shrunk to a cube), the badge floats over that pose's middle, and a glowing
+// outline on the tiles frames the cells the block covers. A '*' mark is a
+// flat diamond on its tile.
+//
+// A level built with its solution also gets a "Solution" object whose
+// children, one per move in order, are named by the move ("Up", "Down",
+// "Right", "Left") and stand in the pose the block rests in after it, tile
+// effects included (the Show me ghost follows them).
 
 #include <string>
+#include <vector>
 
+#include "boards/board_file.h"
+#include "rolling/block_events.h"
 #include "runtime/expander.h"
 
 namespace tumble::board {
 
-struct Board;
+// One move of a level's shortest solution and where the block rests after
+// it: the cells it covers (one when it stands or is a cube, two when it
+// lies) and whether it is shrunk.
+struct SolutionStep {
+    RollDirection move = RollDirection::Up;
+    std::vector<Pos> cells;
+    bool cube = false;
+};
+
+// The pose of the block resting as `step` says, on a level object at the origin.
+BlockPose restingPose(const SolutionStep& step);
+// The name of a move's Solution child.
+const char* moveName(RollDirection move);
 
 // The expander for kind "board"; argument "file" is relative to the data folder.
 bool expandBoard(const ExpandContext& context, std::string& error);
 
-// Builds the level's objects under `level` from a parsed board.
-void buildLevel(Scene& scene, GameObject& level, const Board& board);
+// Builds the level's objects under `level` from a parsed board; with its
+// shortest solution, the Solution steps and the hint marks' poses too.
+void buildLevel(Scene& scene, GameObject& level, const Board& board, const std::vector<SolutionStep>& solution = {});
 
 // Where the level object puts the board's cell (0, 0), so that the board is
 // centred on the origin.

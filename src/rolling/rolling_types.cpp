@@ -9,6 +9,7 @@
 #include "rolling/level.h"
 #include "rolling/player.h"
 #include "rolling/press_keeper.h"
+#include "rolling/show_me.h"
 #include "rolling/tile_looks.h"
 #include "rolling/win.h"
 
@@ -17,6 +18,7 @@ namespace tumble {
 void registerRollingTypes(TypeRegistry& registry) {
     registry.add(Player::typeInfo());
     registry.add(PressKeeper::typeInfo());
+    registry.add(ShowMe::typeInfo());
     registry.add(Level::typeInfo());
     registry.add(Breakable::typeInfo());
     registry.add(Detect1::typeInfo());

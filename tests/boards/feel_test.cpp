@@ -178,4 +178,90 @@ TEST(Knock, APressWhileTheBlockSinksKnocksAndPlayedRollsDoNot) {
     EXPECT_GT(leanOf(r.dumps[0]), 0.01f);
 }
 
+// The ghost follows the level's Solution steps to the hole while the
+// player's block, moves and stored progress stay as they were; Show me
+// comes after the third fall or restart, and Stop takes the ghost away.
+TEST(ShowMe, AfterThreeSetbacksTheGhostRollsTheSolutionAndLeavesTheGameAlone) {
+    const board::Board b = loadBoard(1);
+    const solver::Solution sol = solver::solve(b);
+    solver::State end = solver::startState(b);
+    for (solver::Move m : sol.moves) end = solver::step(b, end, m).next;
+    const Vec3 hole = centreOf(b, end);
+
+    Script s;
+    enterLevel(s, 1);
+    s.click("Canvas/InGame/Restart");
+    s.click("Canvas/InGame/Restart");
+    s.dump();  // 0: two restarts: not yet
+    s.click("Canvas/InGame/Restart");
+    s.dump();  // 1: offered
+    s.click("Canvas/InGame/ShowMe");
+    s.wait(60);
+    s.dump();  // 2: the ghost under way
+    // Each move: its roll (10 frames) and 0.3 s; then it stays on the hole for 1 s.
+    s.wait(static_cast<int>(sol.moves.size()) * 28);
+    s.dump();  // 3: the ghost on the hole
+    s.wait(90);
+    s.dump();  // 4: done, gone
+    s.click("Canvas/InGame/ShowMe");
+    s.wait(60);
+    s.click("Canvas/InGame/ShowMe");
+    s.dump();  // 5: stopped
+    s.play(b, std::vector<solver::Move>(sol.moves.begin(), sol.moves.begin() + 1));
+    s.dump();  // 6: the player plays on
+    Played r = run(s, storeFor(1));
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 7u);
+    EXPECT_FALSE(shown(r.dumps[0], "Canvas/InGame/ShowMe"));
+    EXPECT_TRUE(shown(r.dumps[1], "Canvas/InGame/ShowMe"));
+    EXPECT_EQ(text(r.dumps[1], "Canvas/InGame/ShowMe/Label"), "Show me");
+    EXPECT_TRUE(shown(r.dumps[2], "Ghost"));
+    EXPECT_EQ(text(r.dumps[2], "Canvas/InGame/ShowMe/Label"), "Stop");
+    EXPECT_TRUE(shown(r.dumps[3], "Ghost"));
+    expectNear(object(r.dumps[3], "Ghost").at("position"), hole.x, hole.y, hole.z, "the ghost's last step", 0.01f);
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        expectOnStart(r.dumps[i], 1, "the player's block");
+        EXPECT_EQ(component(object(r.dumps[i], "Canvas"), "PlayTracker").at("moves").get<int>(), 0);
+        EXPECT_EQ(r.dumps[i].at("store"), r.dumps[1].at("store"));
+        EXPECT_TRUE(shown(r.dumps[i], "Canvas/InGame"));
+    }
+    EXPECT_FALSE(shown(r.dumps[4], "Ghost"));
+    EXPECT_FALSE(shown(r.dumps[5], "Ghost"));
+    EXPECT_EQ(text(r.dumps[5], "Canvas/InGame/ShowMe/Label"), "Show me");
+    EXPECT_EQ(component(object(r.dumps[6], "Canvas"), "PlayTracker").at("moves").get<int>(), 1);
+    EXPECT_EQ(r.count("sound", "fail"), 0);
+    EXPECT_EQ(r.count("sound", "complete"), 0);
+}
+
+
+// Through every kind of tile: the ghost glides where a slide pushed the
+// block, shrinks and grows, drops through, and still ends on the hole.
+TEST(ShowMe, TheGhostFollowsTheTilesOfTheGrandTourToTheHole) {
+    const int n = 33;
+    const board::Board b = loadBoard(n);
+    const solver::Solution sol = solver::solve(b);
+    solver::State end = solver::startState(b);
+    for (solver::Move m : sol.moves) end = solver::step(b, end, m).next;
+    const Vec3 hole = centreOf(b, end);
+    Script s;
+    enterLevel(s, n);
+    for (int i = 0; i < 3; ++i) s.click("Canvas/InGame/Restart");
+    s.click("Canvas/InGame/ShowMe");
+    int frames = 30;
+    for (const auto& effects : sol.effects) {
+        frames += 28;
+        for (solver::Effect e : effects) frames += e == solver::Effect::DropThrough ? 40 : e == solver::Effect::Reveal ? 0 : 20;
+    }
+    s.wait(frames);
+    s.dump();
+    Played r = run(s, storeFor(n));
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_TRUE(shown(r.dumps[0], "Ghost"));
+    expectNear(object(r.dumps[0], "Ghost").at("position"), hole.x, hole.y, hole.z, "the ghost's last step", 0.01f);
+    expectNear(object(r.dumps[0], "Ghost").at("scale"), 2, 1, 1, "the ghost's form", 0.01f);
+    expectOnStart(r.dumps[0], n, "the player's block");
+}
+
 }  // namespace

@@ -364,4 +364,22 @@ TEST(ClassicCourses, TheEndPanelsWordsAreTrue) {
     }
 }
 
+// With reduced motion set (on the settings panel, kept in the store) the
+// last course's pad keeps its confetti back; without, it throws it.
+TEST(ClassicCourses, ReducedMotionKeepsTheConfettiBack) {
+    const std::string last = std::to_string(courses().size());
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        StoreFile store([&](tumble::SqliteStore& st) { st.setInt("play.reducedMotion", reduced ? 1 : 0); });
+        Script s;
+        s.tap("Canvas/Start/Courses");
+        s.tap("Canvas/Courses/" + last);
+        s.dump();
+        Played p = run(s, store);
+        ASSERT_EQ(p.dumps.size(), 1u) << p.err;
+        const json pad = component(object(p.dumps[0], "Level" + last + "/EndMarker"), "Visual");
+        EXPECT_EQ(pad.at("mark"), reduced ? "" : "classic-last-pad");
+    }
+}
+
 }  // namespace

@@ -365,6 +365,7 @@ TEST(Ending, ItsTotalsAndTitleAreTrue) {
         int firstRecord;  // boards firstRecord .. last - 1 hold a record of `stars` beforehand
         int stars;
         std::string title, totals;
+        bool reducedMotion = false;
     } cases[] = {
         {"every board done", 1, 2, "All levels done!",
          std::to_string(last) + " of " + std::to_string(last) + " boards done \u00b7 " +
@@ -372,11 +373,16 @@ TEST(Ending, ItsTotalsAndTitleAreTrue) {
         {"boards 1 and 2 never won", 3, 1, "That was the last level!",
          std::to_string(last - 2) + " of " + std::to_string(last) + " boards done \u00b7 " +
              std::to_string(last - 3 + 3) + " of " + std::to_string(3 * last) + " \u2605"},
+        {"every board done, with reduced motion", 1, 2, "All levels done!",
+         std::to_string(last) + " of " + std::to_string(last) + " boards done \u00b7 " +
+             std::to_string(2 * (last - 1) + 3) + " of " + std::to_string(3 * last) + " \u2605",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::StoreFile store([&](SqliteStore& s) {
             s.setInt("Level", last);
+            if (c.reducedMotion) s.setInt("play.reducedMotion", 1);
             for (int n = c.firstRecord; n < last; ++n) {
                 s.setInt(paint::bestKey(n), 99);
                 s.setInt(paint::starsKey(n), c.stars);
@@ -390,11 +396,16 @@ TEST(Ending, ItsTotalsAndTitleAreTrue) {
         s.dump();
         Played r = testsupport::runScript(s, store, "paint", paintreplay::kRoot, "Level" + std::to_string(last));
         ASSERT_EQ(r.code, 0) << r.err;
-        // The stars count up from nought as the ending comes in.
+        // The stars count up from nought as the ending comes in, and the
+        // title dances; with reduced motion both stand still.
         const std::string early = paintreplay::text(r.dumps.at(0), "Canvas/GameWin/AllDone/Totals");
-        EXPECT_NE(early, c.totals);
+        EXPECT_EQ(early == c.totals, c.reducedMotion);
         EXPECT_EQ(early.substr(0, early.find(" \u00b7 ")), c.totals.substr(0, c.totals.find(" \u00b7 ")));
         const json& end = r.dumps.at(1);
+        for (const json& d : r.dumps) {
+            const json offset = fields(d, "Canvas/GameWin/AllDone/Dance", "ScreenRect").at("offset");
+            EXPECT_EQ(offset == json::array({0, 420, 0}), c.reducedMotion) << offset;
+        }
         ASSERT_TRUE(paintreplay::shown(end, "Canvas/GameWin/AllDone"));
         EXPECT_FALSE(paintreplay::shown(end, "Canvas/GameWin/Next"));
         EXPECT_EQ(paintreplay::text(end, "Canvas/GameWin/AllDone/Dance/Text"), c.title);

@@ -47,7 +47,9 @@ TEST(ParCache, HoldsEveryBoardWithTheSolversPar) {
         solver::Solution s = solver::solve(b);
         ASSERT_TRUE(s.found) << file;
         std::string name = file.filename().string();
-        std::string line = name + " " + std::to_string(s.moves.size()) + " " + boardHash(fileText(file));
+        std::string letters;
+        for (solver::Move m : s.moves) letters += solver::moveLetter(m);
+        std::string line = name + " " + std::to_string(s.moves.size()) + " " + boardHash(fileText(file)) + " " + letters;
         expected += line + "\n";
         same = same && cached[name] == line;
         cached.erase(name);
@@ -66,12 +68,15 @@ TEST(ParCache, ALevelTakesTheCachedParOnlyForTheBoardItWasSolvedFrom) {
         int par;
         std::string error;
     } cases[] = {
-        {"the board as cached", "# a comment\n01.txt 99 " + boardHash(board) + "\n", 99, ""},
-        {"the board changed since", "01.txt 99 " + boardHash(board + "\n") + "\n", solved, ""},
-        {"a board the cache lacks", "02.txt 99 " + boardHash(board) + "\n", solved, ""},
+        {"the board as cached", "# a comment\n01.txt 3 " + boardHash(board) + " URD\n", 3, ""},
+        {"the board changed since", "01.txt 3 " + boardHash(board + "\n") + " URD\n", solved, ""},
+        {"a board the cache lacks", "02.txt 3 " + boardHash(board) + " URD\n", solved, ""},
         {"no cache", "", solved, ""},
         {"a bad line", "01.txt ninety-nine\n", 0,
          "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH"},
+        {"moves that are not the par", "01.txt 4 " + boardHash(board) + " URD\n", 0,
+         "scenes/t.json: object '1': levels/b/par.cache:1: expected FILE PAR HASH"},
+        {"a line without its moves", "01.txt 3 " + boardHash(board) + "\n", solved, ""},
     };
     TypeRegistry registry;
     registerAllTypes(registry);
