@@ -137,6 +137,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_widget_rect(const char* path)
     return text.c_str();
 }
 
+// The button a press at (x, y) CSS pixels from the top-left reaches, by its
+// path ("" for none): what lies on top takes the press, as a finger's does.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tumble_button_at(double x, double y) {
+    using namespace tumble;
+    static std::string text;
+    text.clear();
+    if (!page || !page->session) return "";
+    float w = float(page->window.drawableWidth()), h = float(page->window.drawableHeight());
+    float k = page->window.pixelRatio();
+    WidgetLayout layout;
+    layoutWidgets(*page->session->scene, w, h, layout);
+    if (GameObject* b = layout.buttonAt(Vec2{float(x) * k, h - float(y) * k})) text = b->path();
+    return text.c_str();
+}
+
 int main() {
     using namespace tumble;
     page = new Page;  // lives as long as the page: the browser owns the loop from here on
