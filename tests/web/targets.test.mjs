@@ -206,3 +206,30 @@ test('every enabled button of every screen is big enough and apart at 390 x 844'
   assert.deepEqual(problems, [], `buttons a finger cannot hit surely (screens and their buttons: ${seen.join(', ')}):\n` +
                    problems.join('\n'));
 });
+
+// A player with a phone and no keyboard gets everywhere: the first screen,
+// each game, a level, its pause panel, the settings and back, home, and on
+// to the next game, by taps alone.
+test('touch alone goes through every game, its pause panel and settings, and home', { timeout: 300000 }, async () => {
+  const g = await open('');
+  const pauseRound = async (pauseButton) => {
+    await tapTo(g, pauseButton, 'Canvas/Paused');
+    await tapTo(g, 'Canvas/Paused/Settings', 'Canvas/Settings');
+    await tapTo(g, 'Canvas/Settings/Back', 'Canvas/Paused/Resume');
+    await tapTo(g, 'Canvas/Paused/Home', 'Canvas/Hub');
+  };
+  await tapTo(g, 'Canvas/Hub/block', 'Canvas/Menu');
+  await tapTo(g, 'Canvas/Menu/Play', 'Canvas/LevelSelection');
+  await tapTo(g, 'Canvas/LevelSelection/1', 'Canvas/InGame');
+  await pauseRound('Canvas/InGame/Pause');
+  await tapTo(g, 'Canvas/Hub/paint', 'Canvas/Play');
+  await g.tap('Canvas/Play');
+  await g.waitFor(/^\d+ scene Level1$/);
+  await pauseRound('Canvas/Hud/Pause');
+  await tapTo(g, 'Canvas/Hub/classic', 'Canvas/Start/Courses');
+  await tapTo(g, 'Canvas/Start/Courses', 'Canvas/Courses');
+  await tapTo(g, 'Canvas/Courses/1', 'Canvas/Hud/Pause');
+  await pauseRound('Canvas/Hud/Pause');
+  await g.page.close();
+});
+

@@ -187,10 +187,10 @@ struct Harness : SessionWindow {
 // A real window on one of the program's games (the data folder of the
 // repository), with SDL events pushed as a mouse, a keyboard or a finger.
 struct GameWindow : SessionWindow {
-    bool open(const std::string& game, const std::filesystem::path& dataDir) {
+    bool open(const std::string& game, const std::filesystem::path& dataDir, int width = 360, int height = 640) {
         WindowOptions options;
-        options.width = 360;
-        options.height = 640;
+        options.width = width;
+        options.height = height;
         AppOptions app;
         app.game = game;
         return start(options, app, dataDir, game + "-window");
@@ -223,6 +223,19 @@ struct GameWindow : SessionWindow {
         e.key.keysym.scancode = code;
         e.key.keysym.sym = SDL_GetKeyFromScancode(code);
         SDL_PushEvent(&e);
+    }
+    // Taps the button on `path` with a finger, down and up over its centre.
+    bool tap(const std::string& path) {
+        PixelRect r;
+        GameObject* o = scene().find(path);
+        const float w = float(window.drawableWidth()), h = float(window.drawableHeight());
+        if (!o || !widgetRect(*o, w, h, r)) return false;
+        const Vec2 c = r.center();
+        finger(SDL_FINGERDOWN, c.x / w, 1 - c.y / h);
+        frames(2);
+        finger(SDL_FINGERUP, c.x / w, 1 - c.y / h);
+        frames(3);
+        return true;
     }
     // x and y are fractions of the window, y down.
     void finger(Uint32 type, float x, float y) {
