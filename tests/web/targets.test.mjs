@@ -211,7 +211,12 @@ test('every enabled button of every screen is big enough and apart at 390 x 844'
 // each game, a level, its pause panel, the settings and back, home, and on
 // to the next game, by taps alone.
 test('touch alone goes through every game, its pause panel and settings, and home', { timeout: 300000 }, async () => {
-  const g = await open('');
+  // A new player: the other test's pages left progress in the browser's storage.
+  const g = await open('', (page) => page.evaluateOnNewDocument(() => {
+    if (sessionStorage.getItem('cleared')) return;
+    sessionStorage.setItem('cleared', '1');
+    localStorage.clear();
+  }));
   const pauseRound = async (pauseButton) => {
     await tapTo(g, pauseButton, 'Canvas/Paused');
     await tapTo(g, 'Canvas/Paused/Settings', 'Canvas/Settings');
