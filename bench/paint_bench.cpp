@@ -10,9 +10,9 @@
 
 #include "app/app.h"
 #include "app/session.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "boards/paint_board.h"
-#include "paint_solver.h"
+#include "puzzles/paint_solver.h"
 #include "runtime/cube_movement.h"
 
 namespace {

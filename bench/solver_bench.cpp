@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "boards/board_file.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 
 namespace {
 

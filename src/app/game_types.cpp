@@ -11,8 +11,8 @@
 #include "runtime/builtin_types.h"
 #include "app/level_expander.h"
 #include "shell/screens_extra.h"
-#include "paint_solver.h"
-#include "solver.h"
+#include "puzzles/paint_solver.h"
+#include "puzzles/solver.h"
 
 namespace tumble {
 

@@ -15,7 +15,7 @@
 #include "rolling/board_expander.h"
 #include "runtime/game_object.h"
 #include "shell/level_par.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 
 namespace tumble {
 

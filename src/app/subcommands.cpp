@@ -5,12 +5,12 @@
 #include <iostream>
 
 #include "app/app.h"
-#include "board_check.h"
-#include "board_code.h"
+#include "puzzles/board_check.h"
+#include "puzzles/board_code.h"
 #include "boards/board_text.h"
-#include "paint_solver.h"
+#include "puzzles/paint_solver.h"
 #include "runtime/text.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 
 namespace tumble {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/session.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "replay.h"
 #include "rolling/player.h"
 #include "support/recording_trace.h"

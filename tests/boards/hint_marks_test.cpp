@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"

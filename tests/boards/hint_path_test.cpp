@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "boards/board_file.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 
 using namespace tumble;
 

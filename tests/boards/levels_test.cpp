@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "boards/board_file.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 #include "support/temp_path.h"
 
 using namespace tumble;

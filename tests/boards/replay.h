@@ -13,7 +13,7 @@
 
 #include "boards/board_file.h"
 #include "rolling/board_expander.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 #include "support/headless_replay.h"
 
 namespace replay {

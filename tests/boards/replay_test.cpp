@@ -4,7 +4,7 @@
 
 #include "replay.h"
 
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "support/temp_path.h"
 
 using namespace replay;

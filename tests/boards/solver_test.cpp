@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "boards/board_file.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 
 using namespace tumble;
 using namespace tumble::solver;

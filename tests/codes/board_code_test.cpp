@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "board_check.h"
-#include "board_code.h"
+#include "puzzles/board_check.h"
+#include "puzzles/board_code.h"
 #include "boards/board_text.h"
 #include "support/native_only.h"
 

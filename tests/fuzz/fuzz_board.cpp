@@ -9,7 +9,7 @@
 #include "boards/board_file.h"
 #include "fuzz_game.h"
 #include "rolling/board_expander.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 
 using namespace tumble;
 

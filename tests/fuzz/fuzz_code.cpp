@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "board_code.h"
-#include "solver.h"
+#include "puzzles/board_code.h"
+#include "puzzles/solver.h"
 
 using namespace tumble;
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "boards/paint_board.h"
 #include "paint_replay.h"
-#include "paint_solver.h"
+#include "puzzles/paint_solver.h"
 #include "support/native_only.h"
 #include "support/temp_path.h"
 #include "support/sanitized.h"

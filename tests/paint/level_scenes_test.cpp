@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "boards/paint_board.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/game_object.h"

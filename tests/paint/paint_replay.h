@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "boards/paint_board.h"
-#include "paint_solver.h"
+#include "puzzles/paint_solver.h"
 #include "support/headless_replay.h"
 
 namespace paintreplay {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/level_expander.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "paint/paint_play.h"
 #include "paint_replay.h"
 #include "paint_world.h"

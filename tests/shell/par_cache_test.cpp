@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "boards/board_file.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "app/level_expander.h"
 #include "shell/level_par.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 #include "support/temp_path.h"
 
 using namespace tumble;

@@ -6,7 +6,7 @@
 #include "boards/replay.h"
 
 #include "app/app.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "platform/json_scene_loader.h"
 #include "platform/widget_layout.h"
 #include "runtime/game_object.h"

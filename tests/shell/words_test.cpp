@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/sqlite_store.h"
-#include "board_check.h"
+#include "puzzles/board_check.h"
 #include "runtime/memory_store.h"
 #include "shell/block_words.h"
 #include "shell/game_progress.h"

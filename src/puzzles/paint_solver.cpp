@@ -1,4 +1,4 @@
-#include "paint_solver.h"
+#include "puzzles/paint_solver.h"
 
 #include <algorithm>
 #include <bit>

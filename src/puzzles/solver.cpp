@@ -1,4 +1,4 @@
-#include "solver.h"
+#include "puzzles/solver.h"
 
 #include <deque>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "boards/board_file.h"
-#include "solver.h"
+#include "puzzles/solver.h"
 
 namespace tumble::check {
 

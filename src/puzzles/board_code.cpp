@@ -1,4 +1,4 @@
-#include "board_code.h"
+#include "puzzles/board_code.h"
 
 #include <array>
 #include <cstdint>

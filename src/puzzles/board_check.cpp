@@ -1,11 +1,11 @@
-#include "board_check.h"
+#include "puzzles/board_check.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 #include "boards/board_text.h"
-#include "paint_solver.h"
+#include "puzzles/paint_solver.h"
 #include "runtime/text.h"
 
 namespace tumble::check {
