@@ -16,10 +16,10 @@ namespace {
 struct EventSyntax {
     std::string_view name;
     ScriptEvent::Kind kind;
-    enum Args { None, KeyArg, Point, Id, IdPoint, Path } args;
+    enum Args { None, KeyArg, Point, Id, IdPoint, Path, Rest } args;
 };
 
-constexpr std::array<EventSyntax, 15> kEvents = {{
+constexpr std::array<EventSyntax, 16> kEvents = {{
     {"key-down", ScriptEvent::Kind::KeyDown, EventSyntax::KeyArg},
     {"key-up", ScriptEvent::Kind::KeyUp, EventSyntax::KeyArg},
     {"pointer-down", ScriptEvent::Kind::PointerDown, EventSyntax::Point},
@@ -36,6 +36,8 @@ constexpr std::array<EventSyntax, 15> kEvents = {{
     // The window losing and regaining focus (or the app going to the background and back).
     {"focus-lost", ScriptEvent::Kind::FocusLost, EventSyntax::None},
     {"focus-gained", ScriptEvent::Kind::FocusGained, EventSyntax::None},
+    // Text typed on the keyboard: the rest of the line after one space.
+    {"text", ScriptEvent::Kind::Text, EventSyntax::Rest},
 }};
 
 }  // namespace
@@ -92,6 +94,14 @@ bool parseInputScript(const std::string& text, const std::string& label, std::ve
             case EventSyntax::Path:
                 if (!(words >> e.path)) return fail(name + ": expected an object path");
                 break;
+            case EventSyntax::Rest: {
+                std::string rest;
+                std::getline(words, rest);
+                if (rest.size() < 2 || rest[0] != ' ') return fail(name + ": expected the text to type");
+                e.path = rest.substr(1);
+                if (!e.path.empty() && e.path.back() == '\r') e.path.pop_back();
+                break;
+            }
         }
         std::string extra;
         if (words >> extra) return fail(name + ": unexpected '" + extra + "'");
@@ -113,6 +123,7 @@ void applyInputEvent(const ScriptEvent& e, FrameInput& input) {
         case K::TouchStationary: input.setTouchPhase(e.touchId, TouchPhase::Stationary); break;
         case K::TouchEnd: input.setTouchPhase(e.touchId, TouchPhase::Ended); break;
         case K::TouchCancel: input.setTouchPhase(e.touchId, TouchPhase::Canceled); break;
+        case K::Text: input.typed += e.path; break;
         default: break;
     }
 }

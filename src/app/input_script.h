@@ -3,7 +3,7 @@
 // blank lines and lines starting with '#' ignored.
 //   key-down KEY | key-up KEY | pointer-down X Y | pointer-move X Y | pointer-up X Y
 //   touch-begin ID X Y | touch-move ID X Y | touch-stationary ID | touch-end ID | touch-cancel ID
-//   click PATH | dump | quit
+//   click PATH | text WORDS | dump | quit
 
 #include <cstdint>
 #include <iosfwd>
@@ -19,14 +19,14 @@ struct ScriptEvent {
     enum class Kind {
         KeyDown, KeyUp, PointerDown, PointerMove, PointerUp,
         TouchBegin, TouchMove, TouchStationary, TouchEnd, TouchCancel,
-        Click, Dump, Quit, FocusLost, FocusGained,
+        Click, Dump, Quit, FocusLost, FocusGained, Text,
     };
     std::int64_t frame = 0;
     Kind kind = Kind::Dump;
     Key key = Key::Up;
     int touchId = 0;
     Vec2 position;
-    std::string path;
+    std::string path;  // click: the object; text: what is typed
     int line = 0;  // in the script file, for messages
 };
 

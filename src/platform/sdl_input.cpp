@@ -130,6 +130,7 @@ void SdlInput::handle(const SDL_Event& e) {
             else input_.releaseKey(*key);
             break;
         }
+        case SDL_TEXTINPUT: input_.typed += e.text.text; break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             Vec2 p = mousePixels(e.motion.x, e.motion.y);

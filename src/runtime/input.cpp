@@ -161,6 +161,7 @@ void FrameInput::latch(const FrameInput& later) {
     pointerWentDown = pointerWentDown || later.pointerWentDown;
     pointerWentUp = pointerWentUp || later.pointerWentUp;
     pointerEdges.insert(pointerEdges.end(), later.pointerEdges.begin(), later.pointerEdges.end());
+    typed += later.typed;
     pointerHeld = later.pointerHeld;
     pointerPosition = later.pointerPosition;
     pointerPressPosition = later.pointerPressPosition;
@@ -176,6 +177,7 @@ void FrameInput::clearEdges() {
     wentUp.fill(false);
     pointerWentDown = pointerWentUp = false;
     pointerEdges.clear();
+    typed.clear();
 }
 
 }  // namespace tumble

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,11 @@ struct FrameInput {
     std::vector<int> buttonTouches;
 
     std::vector<Touch> touches;
+
+    // Text typed this frame (UTF-8, as the system's keyboard gives it): for
+    // a text field such as the board maker's name. The keys above still go
+    // down and up as well.
+    std::string typed;
 
     // The device of the latest press: a key going down, the pointer's press,
     // a touch's Began (a finger, even one that also presses the pointer).

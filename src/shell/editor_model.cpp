@@ -168,7 +168,7 @@ std::string Model::text(const std::string& hints) const {
     return out;
 }
 
-bool Model::open(const std::string& text, std::string& error) {
+bool Model::open(const std::string& text, std::string& error, bool asEdit) {
     Grid g;
     std::string named, sentence;
     if (game_ == "paint") {
@@ -195,12 +195,17 @@ bool Model::open(const std::string& text, std::string& error) {
         named = b.name;
         sentence = b.caption;
     }
+    const Grid before = grid();
     set(g);
     name = named;
     caption = sentence;
+    stroking_ = false;
+    if (asEdit) {
+        record(before);
+        return true;
+    }
     undo_.clear();
     redo_.clear();
-    stroking_ = false;
     edition_ = 0;
     return true;
 }

@@ -68,8 +68,10 @@ public:
     // board's hints grid (the solver's), is written after the board when given.
     std::string text(const std::string& hints = {}) const;
     // Opens a board file's text (a saved board, a pasted code's): false with
-    // the reader's message, and the model unchanged, when it is no board of this game.
-    bool open(const std::string& text, std::string& error);
+    // the reader's message, and the model unchanged, when it is no board of
+    // this game. `asEdit`: the opening is a step of the history (Undo takes
+    // the board before it back); else the history starts anew.
+    bool open(const std::string& text, std::string& error, bool asEdit = false);
 
 private:
     struct Grid {

@@ -7,6 +7,7 @@
 #include "runtime/widgets.h"
 #include "shell/block_words.h"
 #include "shell/control_hint.h"
+#include "shell/editor.h"
 #include "shell/game_progress.h"
 #include "shell/still.h"
 #include "shell/level_par.h"
@@ -150,6 +151,8 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(GameHub::typeInfo());
     registry.add(BackToGames::typeInfo());
     registry.add(LinkButton::typeInfo());
+    registry.add(BoardEditor::typeInfo());
+    registry.add(EditorDoor::typeInfo());
 }
 
 }  // namespace tumble

@@ -77,6 +77,7 @@ TEST(Headless, MalformedInputLinesNameFileAndLine) {
         {"3 dump\n2 dump\n", ":2: frames must not go backwards"},
         {"1 dump now\n", ":1: dump: unexpected 'now'"},
         {"1 click Nowhere/At/All\n", ":1: click: no object at 'Nowhere/At/All'"},
+        {"1 text\n", ":1: text: expected the text to type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -89,15 +90,17 @@ TEST(Headless, MalformedInputLinesNameFileAndLine) {
 TEST(Headless, InputScriptsLatchPerFrameEdges) {
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(parseInputScript("# comment\n\n0 key-down Up\n0 pointer-down 5 6\n1 touch-begin 3 1 2\n", "in",
-                                 events, error));
+    ASSERT_TRUE(parseInputScript("# comment\n\n0 key-down Up\n0 pointer-down 5 6\n0 text Zig  zag \n1 touch-begin 3 1 2\n",
+                                 "in", events, error));
     FrameInput input;
     for (auto& e : events)
         if (e.frame == 0) applyInputEvent(e, input);
     EXPECT_TRUE(input.key(Key::Up));
     EXPECT_TRUE(input.keyDown(Key::Up));
     EXPECT_TRUE(input.pointerWentDown);
+    EXPECT_EQ(input.typed, "Zig  zag ");  // as typed, spaces and all
     FrameInput next = input.carriedOver();
+    EXPECT_EQ(next.typed, "");
     EXPECT_TRUE(next.key(Key::Up));
     EXPECT_FALSE(next.keyDown(Key::Up));
     EXPECT_FALSE(next.pointerWentDown);
