@@ -5,11 +5,15 @@
 
 #include <deque>
 #include <functional>
+#include <thread>
 
 #include "boards/paint_board.h"
 #include "boards/replay.h"
 #include "puzzles/board_verdict.h"
 #include "puzzles/paint_solver.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/thread_work.h"
+#endif
 #include "runtime/background.h"
 #include "boards/board_text.h"
 #include "puzzles/board_check.h"
@@ -167,6 +171,33 @@ TEST(LiveVerdict, ANewerEditCancelsTheOlderSearchOnTheWorker) {
     live.poll();
     EXPECT_EQ(live.answer().message, "Solvable in 2 moves");
 }
+
+#if !defined(__EMSCRIPTEN__)  // the browser build has no threads, nor the worker
+TEST(LiveVerdict, AWorkerThreadAnswersTheNewestEditAndStopsWhenLeft) {
+    ThreadWork work;
+    {
+        LiveVerdict live(&work);
+        live.check("paint", paintLevel(27));
+        live.check("paint", paintLevel(26));
+        live.check("block", blockText(kTwoRolls));
+        while (live.checking()) {
+            std::this_thread::yield();
+            live.poll();
+        }
+        EXPECT_EQ(live.answer().message, "Solvable in 2 moves");
+        // Left in the middle of a search: the worker drops it.
+        live.check("paint", paintLevel(27));
+    }
+    // The worker still takes work after a cancelled search.
+    LiveVerdict again(&work);
+    again.check("paint", paintText("1o\n"));
+    while (again.checking()) {
+        std::this_thread::yield();
+        again.poll();
+    }
+    EXPECT_EQ(again.answer().message, "Solvable in 1 move");
+}
+#endif
 
 // Taps, a stroke, undo and redo, read back through the board text.
 std::vector<std::string> rows(const Model& m) {
