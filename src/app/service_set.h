@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "runtime/board_shelf.h"
 #include "runtime/services.h"
 
 namespace tumble {
@@ -17,6 +18,7 @@ struct ServiceSet {
     std::unique_ptr<AudioOutput> audio;    // null headless: plays are only traced
     std::unique_ptr<LinkOpener> links;     // null headless: links are only traced
     std::unique_ptr<AdvertService> adverts;
+    std::unique_ptr<BoardShelf> shelf;     // beside the progress file, or in memory as the store is
 
     Services view(TraceSink* trace) const {
         Services s;
@@ -27,6 +29,7 @@ struct ServiceSet {
         s.audio = audio.get();
         s.links = links.get();
         s.adverts = adverts.get();
+        s.shelf = shelf.get();
         return s;
     }
     // Sends the backends' notices for the player (a progress file set aside,

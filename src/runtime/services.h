@@ -17,6 +17,7 @@
 
 namespace tumble {
 
+class BoardShelf;  // runtime/board_shelf.h
 class Collider;
 class GameObject;
 class RigidBody;
@@ -156,6 +157,7 @@ struct Services {
     AudioOutput* audio = nullptr;
     LinkOpener* links = nullptr;
     AdvertService* adverts = nullptr;
+    BoardShelf* shelf = nullptr;  // the player's own boards; null: none are kept
 };
 
 }  // namespace tumble
