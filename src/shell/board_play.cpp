@@ -2,7 +2,11 @@
 
 #include "boards/board_file.h"
 #include "boards/paint_board.h"
+#include "puzzles/board_code.h"
+#include "rolling/block_events.h"
+#include "runtime/game_object.h"
 #include "runtime/scene.h"
+#include "runtime/widgets.h"
 
 namespace tumble::play {
 
@@ -39,6 +43,18 @@ bool playable(std::string_view game, const std::string& text, const std::string&
     return true;
 }
 
+bool boardFromCode(const std::string& code, BoardToPlay& out, std::string& error) {
+    std::string text;
+    code::AnyBoard board;
+    if (!code::decodeText(code, text, error) || !code::decode(code, board, error)) return false;
+    out = {};
+    out.game = std::holds_alternative<paint::Board>(board) ? "paint" : "block";
+    out.name = std::visit([](const auto& b) { return b.name; }, board);
+    out.text = std::move(text);
+    out.from = "link";
+    return true;
+}
+
 bool playBoard(Scene& scene, BoardToPlay board) {
     std::string error;
     const std::string label = board.name.empty() ? "board" : "board '" + board.name + "'";
@@ -52,10 +68,67 @@ bool playBoard(Scene& scene, BoardToPlay board) {
     return true;
 }
 
-std::string boardBestKey(std::string_view resultKey) { return std::string(resultKey) + ".best"; }
-std::string boardStarsKey(std::string_view resultKey) { return std::string(resultKey) + ".stars"; }
-std::string shelfResultKey(std::string_view game, std::string_view name) {
-    return "boards." + std::string(game) + "." + std::string(name);
+}  // namespace tumble::play
+
+namespace tumble {
+
+const TypeInfo& BlockBoardPlay::typeInfo() {
+    static const TypeInfo info = TypeInfo::describe<BlockBoardPlay>("BlockBoardPlay")
+                                     .field("canvas", &BlockBoardPlay::canvas)
+                                     .required()
+                                     .field("board", &BlockBoardPlay::board)
+                                     .required()
+                                     .field("hud", &BlockBoardPlay::hud)
+                                     .panel()
+                                     .field("completePanel", &BlockBoardPlay::completePanel)
+                                     .panel()
+                                     .field("headingTxt", &BlockBoardPlay::headingTxt)
+                                     .field("keepButton", &BlockBoardPlay::keepButton)
+                                     .needs<Button>()
+                                     .field("keptTxt", &BlockBoardPlay::keptTxt)
+                                     .op("Retry", &BlockBoardPlay::Retry)
+                                     .op("Back", &BlockBoardPlay::Back)
+                                     .op("Keep", &BlockBoardPlay::Keep);
+    return info;
 }
 
-}  // namespace tumble::play
+void BlockBoardPlay::start() {
+    const BoardToPlay& chosen = scene().session<BoardToPlay>();
+    if (headingTxt) headingTxt->text = boardplay::heading(chosen.from);
+    if (keepButton) keepButton->setActive(chosen.from == "link");
+    if (keptTxt) keptTxt->gameObject().setActive(false);
+    enter();
+}
+
+void BlockBoardPlay::update() {
+    if (input().keyDown(Key::Escape)) Back();
+}
+
+void BlockBoardPlay::enter() {
+    // The screen flow's Restart stands the block on the start marker of the
+    // active level; then the board counts as entered, as a level button's press would.
+    if (completePanel) completePanel->setActive(false);
+    if (hud) hud->setActive(true);
+    board->setActive(true);
+    canvas->callOperation("Restart");
+    scene().events().post(BlockPlaced{PlaceCause::LevelEntry, board, 0});
+}
+
+void BlockBoardPlay::Retry() { enter(); }
+
+void BlockBoardPlay::Back() { boardplay::leave(scene()); }
+
+void BlockBoardPlay::Keep() {
+    std::string kept, error;
+    const bool ok = boardplay::keep(scene(), kept, error);
+    if (keptTxt) {
+        keptTxt->text = ok ? "Kept in My boards as \"" + kept + "\"" : "Not kept: " + error;
+        keptTxt->gameObject().setActive(true);
+    }
+    if (!ok) scene().log("Keep: " + error);
+    if (ok && keepButton) keepButton->setActive(false);
+}
+
+void registerBoardPlayTypes(TypeRegistry& registry) { registry.add(BlockBoardPlay::typeInfo()); }
+
+}  // namespace tumble
