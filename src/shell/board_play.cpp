@@ -7,6 +7,7 @@
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
+#include "shell/shelf_list.h"
 
 namespace tumble::play {
 
@@ -129,6 +130,9 @@ void BlockBoardPlay::Keep() {
     if (ok && keepButton) keepButton->setActive(false);
 }
 
-void registerBoardPlayTypes(TypeRegistry& registry) { registry.add(BlockBoardPlay::typeInfo()); }
+void registerBoardPlayTypes(TypeRegistry& registry) {
+    registry.add(BlockBoardPlay::typeInfo());
+    registry.add(ShelfList::typeInfo());
+}
 
 }  // namespace tumble
