@@ -17,10 +17,11 @@
 #include "runtime/file_text.h"
 #include "support/native_only.h"
 #include "support/temp_path.h"
+#include "support/repo_root.h"
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 struct Result {
     int code;
