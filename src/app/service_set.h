@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "runtime/background.h"
 #include "runtime/board_shelf.h"
 #include "runtime/services.h"
 
@@ -18,6 +19,8 @@ struct ServiceSet {
     std::unique_ptr<AudioOutput> audio;    // null headless: plays are only traced
     std::unique_ptr<LinkOpener> links;     // null headless: links are only traced
     std::unique_ptr<AdvertService> adverts;
+    std::unique_ptr<Clipboard> clipboard;  // null headless and in the browser
+    std::unique_ptr<BackgroundWork> work;  // null where the run has no worker thread
     std::unique_ptr<BoardShelf> shelf;     // beside the progress file, or in memory as the store is
 
     Services view(TraceSink* trace) const {
@@ -29,6 +32,8 @@ struct ServiceSet {
         s.audio = audio.get();
         s.links = links.get();
         s.adverts = adverts.get();
+        s.work = work.get();
+        s.clipboard = clipboard.get();
         s.shelf = shelf.get();
         return s;
     }

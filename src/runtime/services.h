@@ -17,7 +17,9 @@
 
 namespace tumble {
 
+class BackgroundWork;
 class BoardShelf;  // runtime/board_shelf.h
+class Clipboard;
 class Collider;
 class GameObject;
 class RigidBody;
@@ -157,6 +159,8 @@ struct Services {
     AudioOutput* audio = nullptr;
     LinkOpener* links = nullptr;
     AdvertService* adverts = nullptr;
+    BackgroundWork* work = nullptr;  // runtime/background.h
+    Clipboard* clipboard = nullptr;  // runtime/background.h
     BoardShelf* shelf = nullptr;  // the player's own boards; null: none are kept
 };
 
