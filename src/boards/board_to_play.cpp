@@ -43,10 +43,11 @@ std::string shelfResultKey(std::string_view game, std::string_view name) {
 }
 
 std::string heading(std::string_view from) {
+    // Short: the block HUD gives it the room of "Level - 33".
     if (from == "shelf") return "My board";
     if (from == "editor") return "Test play";
-    if (from == "daily") return "Daily board";
-    return "Shared board";
+    if (from == "daily") return "Daily";
+    return "Shared";
 }
 
 void leave(Scene& scene) {

@@ -43,7 +43,7 @@ std::string starsKey(std::string_view resultKey);
 std::string shelfResultKey(std::string_view game, std::string_view name);
 
 // What the HUD calls the board, by where it came from: "My board", "Test
-// play", "Shared board", "Daily board".
+// play", "Shared", "Daily".
 std::string heading(std::string_view from);
 
 // Back from a board-play scene, by the session's board's `from`: "shelf" to

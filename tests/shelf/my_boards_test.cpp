@@ -13,6 +13,7 @@
 #include "boards/replay.h"
 #include "paint/paint_replay.h"
 #include "platform/folder_shelf.h"
+#include "puzzles/board_code.h"
 #include "shell/board_play.h"
 #include "support/scripted_run.h"
 #include "support/temp_path.h"
@@ -163,7 +164,7 @@ TEST(MyBoards, APaintBoardIsPlayedFromTheListAndTheCounterStaysPut) {
               "best " + std::to_string(par) + " / par " + std::to_string(par) + "  \u2605\u2605\u2605");
 }
 
-TEST(MyBoards, DeleteAsksFirstAndAnEmptyShelfSaysHowToGetBoards) {
+TEST(MyBoards, ShareShowsTheBoardsCodeAndDeleteAsksFirstAndAnEmptyShelfSaysHowToGetBoards) {
     testsupport::TempDir dir("tumble-my-boards");
     const std::filesystem::path folder = shelfFolderFor(dir.path() / "progress.sqlite");
     {
@@ -174,8 +175,11 @@ TEST(MyBoards, DeleteAsksFirstAndAnEmptyShelfSaysHowToGetBoards) {
     paintreplay::Script s;
     s.click("Canvas/Levels");
     s.click("Canvas/LevelList/MyBoards");
+    s.click(std::string(kRow1) + "/Share");
+    s.dump();  // 0: shared
+    s.click("Canvas/MyBoards/Share/Close");
     s.click(std::string(kRow1) + "/Delete");
-    s.dump();  // 0: asked
+    s.dump();  // 1: asked
     s.click("Canvas/MyBoards/Confirm/Keep");
     s.dump();  // 1: kept
     s.click(std::string(kRow1) + "/Delete");
@@ -187,7 +191,18 @@ TEST(MyBoards, DeleteAsksFirstAndAnEmptyShelfSaysHowToGetBoards) {
     s.dump();  // 3: back on the level list
     Played r = runIn(dir, "paint", s);
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.dumps.size(), 4u);
+    ASSERT_EQ(r.dumps.size(), 5u);
+    paint::Board board;
+    std::string code, error;
+    ASSERT_TRUE(paint::parseBoard(fileText(paintreplay::boardFile(1)), "Gone", board, error)) << error;
+    ASSERT_TRUE(code::encode(board, code, error)) << error;
+    ASSERT_TRUE(shown(r.dumps[0], "Canvas/MyBoards/Share"));
+    std::string lines = text(r.dumps[0], "Canvas/MyBoards/Share/Code");
+    std::erase(lines, '\n');
+    EXPECT_EQ(lines, code);
+    EXPECT_EQ(text(r.dumps[0], "Canvas/MyBoards/Share/Link"), "");  // no page address set: the code alone
+    EXPECT_EQ(r.count("log", "share Gone: " + code), 1);
+    r.dumps.erase(r.dumps.begin());
     ASSERT_TRUE(shown(r.dumps[0], "Canvas/MyBoards/Confirm"));
     EXPECT_NE(text(r.dumps[0], "Canvas/MyBoards/Confirm/Text").find("\"Gone\""), std::string::npos);
     EXPECT_FALSE(shown(r.dumps[1], "Canvas/MyBoards/Confirm"));

@@ -11,9 +11,11 @@
 #include <memory>
 #include <sstream>
 
+#include "boards/board_to_play.h"
 #include "platform/folder_shelf.h"
 #include "platform/text_shelf.h"
 #include "runtime/board_shelf.h"
+#include "runtime/scene.h"
 #include "support/temp_path.h"
 
 using namespace tumble;
@@ -201,4 +203,43 @@ TEST(TextShelf, ARefusingStorageKeepsTheRunsBoardsInMemoryAndSaysSo) {
     // The board is still there for this run, beside the one stored before.
     EXPECT_EQ(namesOf(shelf.boards("paint")), (std::vector<std::string>{"kept", "later"}));
     EXPECT_EQ(items.count("tumble/1"), 1u);
+}
+
+// Keep, from a link's board: the name made one a shelf takes, a clash kept
+// apart by a number, and the same board twice kept once.
+TEST(KeepBoard, NamesTheBoardSoTheShelfTakesItAndNeverOverwritesAnother) {
+    struct Case {
+        std::string name, text;
+        std::string keptAs;
+    } cases[] = {
+        {"First strokes", kPaint, "First strokes"},
+        {"First strokes", kPaint, "First strokes"},      // the same board: already kept
+        {"First strokes", "paint:\n1oo\n", "First strokes 2"},  // another board of that name
+        {"First strokes", "paint:\n1ooo\n", "First strokes 3"},
+        {"Caf\xc3\xa9 / tea.v2", kPaint, "Caf tea v2"},
+        {"", kPaint, "Shared board"},
+        {"!!!", kPaint, "Shared board"},
+        {std::string(40, 'x'), "paint:\n1o\n\n", std::string(40, 'x')},
+        {std::string(40, 'x'), "paint:\n1o\n\n\n", std::string(38, 'x') + " 2"},
+    };
+    MemoryShelf shelf;
+    Services services;
+    services.shelf = &shelf;
+    Scene scene(services);
+    for (const Case& c : cases) {
+        scene.session<BoardToPlay>() = {"paint", c.name, c.text, "link", ""};
+        std::string kept, error;
+        ASSERT_TRUE(boardplay::keep(scene, kept, error)) << c.name << ": " << error;
+        EXPECT_EQ(kept, c.keptAs) << c.name;
+        bool found = false;
+        for (const ShelfBoard& b : shelf.boards("paint")) found = found || (b.name == kept && b.text == c.text);
+        EXPECT_TRUE(found) << kept;
+    }
+    EXPECT_EQ(shelf.boards("paint").size(), 7u);
+
+    Scene without;  // a run that keeps no boards says so
+    without.session<BoardToPlay>() = {"paint", "x", kPaint, "link", ""};
+    std::string kept, error;
+    EXPECT_FALSE(boardplay::keep(without, kept, error));
+    EXPECT_NE(error.find("keeps no boards"), std::string::npos);
 }
