@@ -55,6 +55,7 @@ test('a paint board link is won with swipes, kept, and found in My boards after 
   await g.until('My boards', () => g.shown('Canvas/MyBoards'));
   const list = await g.dump();
   assert.equal(text(list, 'Canvas/MyBoards/Row1/Name'), 'First strokes');
+  await new Promise((r) => setTimeout(r, 400));  // the panel's fade-in
   await g.screenshot('my-boards.png');
   await g.page.close();
 });
