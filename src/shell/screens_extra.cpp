@@ -1,5 +1,7 @@
 #include "shell/screens_extra.h"
 
+#include "shell/board_play.h"
+
 #include <algorithm>
 
 #include "runtime/game_object.h"
@@ -153,6 +155,7 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(LinkButton::typeInfo());
     registry.add(BoardEditor::typeInfo());
     registry.add(EditorDoor::typeInfo());
+    registerBoardPlayTypes(registry);
 }
 
 }  // namespace tumble

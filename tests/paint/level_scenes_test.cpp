@@ -27,11 +27,12 @@ TEST(PaintLevelScenes, OneABoardWithItsNumberAndName) {
     std::string error;
     ASSERT_TRUE(loadManifest(kRoot, "paint", manifest, error)) << error;
     // The menu, a scene a board, then the scenes of the player's own boards
-    // (the board maker), none of them named as a level.
-    ASSERT_GE(manifest.scenes.size(), boards.size() + 1);
+    // (the one that plays them, the board maker), none of them named as a level.
+    ASSERT_EQ(manifest.scenes.size(), boards.size() + 3);
     EXPECT_EQ(manifest.scenes[0], "Menu");
     for (std::size_t i = boards.size() + 1; i < manifest.scenes.size(); ++i)
         EXPECT_NE(manifest.scenes[i].rfind("Level", 0), 0u) << manifest.scenes[i];
+    EXPECT_EQ(manifest.scenes[boards.size() + 1], "paint-board");
     EXPECT_EQ(manifest.scenes.back(), "paint-editor");
 
     TypeRegistry registry;
