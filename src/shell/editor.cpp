@@ -5,9 +5,11 @@
 
 #include "puzzles/board_code.h"
 #include "runtime/background.h"
+#include "runtime/board_shelf.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
+#include "shell/board_play.h"
 #include "shell/panels.h"
 
 namespace tumble {
@@ -133,6 +135,8 @@ const TypeInfo& BoardEditor::typeInfo() {
                                      .field("maxCell", &BoardEditor::maxCell).atLeast(8)
                                      .op("Undo", &BoardEditor::Undo)
                                      .op("Redo", &BoardEditor::Redo)
+                                     .op("Play", &BoardEditor::Play)
+                                     .op("Save", &BoardEditor::Save)
                                      .op("Paste", &BoardEditor::Paste)
                                      .op("Back", &BoardEditor::Back)
                                      .op("Pick", &BoardEditor::Pick)
@@ -152,6 +156,16 @@ editor::Model& BoardEditor::model() const { return scene().session<EditorBoards>
 
 void BoardEditor::start() {
     live_ = std::make_unique<LiveVerdict>(scene().services().work);
+    editor::Model& m = model();
+    // A new board takes a name no board of the shelf has, so Save never
+    // replaces one by chance.
+    if (BoardShelf* shelf = scene().services().shelf; shelf && m.edition() == 0 && !m.canRedo() && m.name == "My board") {
+        const auto kept = shelf->boards(game);
+        auto taken = [&](const std::string& n) {
+            return std::any_of(kept.begin(), kept.end(), [&](const ShelfBoard& b) { return b.name == n; });
+        };
+        for (int k = 2; taken(m.name); ++k) m.name = "My board " + std::to_string(k);
+    }
     show(pasteButton, scene().services().clipboard != nullptr);
     makePalette();
     layoutCells();
@@ -202,11 +216,14 @@ void BoardEditor::layoutCells() {
     while (cells_.size() < count) cells_.push_back(makeSquare(scene(), "Cell", grid));
     const float side = cellSize();
     for (int z = 0; z < m.height(); ++z)
-        for (int x = 0; x < m.width(); ++x)
+        for (int x = 0; x < m.width(); ++x) {
+            // Named "X-Z", so a script or a test finds a cell by where it is.
+            cells_[static_cast<std::size_t>(z * m.width() + x)]->setName(std::to_string(x) + "-" + std::to_string(z));
             place(cells_[static_cast<std::size_t>(z * m.width() + x)],
                   {(static_cast<float>(x) - static_cast<float>(m.width() - 1) / 2) * side,
                    (static_cast<float>(z) - static_cast<float>(m.height() - 1) / 2) * side, 0},
                   side * 0.92f);
+        }
     paintCells();
 }
 
@@ -363,9 +380,6 @@ std::string BoardEditor::boardText() {
 void BoardEditor::Paste() {
     Clipboard* clipboard = scene().services().clipboard;
     if (!clipboard) return;
-    auto say = [&](const std::string& s) {
-        if (messageTxt) messageTxt->text = s;
-    };
     std::optional<std::string> held = clipboard->text();
     if (!held) return say("The clipboard holds no board code");
     std::string code = *held;
@@ -384,15 +398,53 @@ void BoardEditor::Paste() {
     showState();
 }
 
-void BoardEditor::Back() { scene().requestGame(game); }
+void BoardEditor::say(const std::string& message) {
+    if (messageTxt) messageTxt->text = message;
+}
+
+void BoardEditor::Save() {
+    BoardShelf* shelf = scene().services().shelf;
+    if (!shelf) return say("This run keeps no boards");
+    editor::Model& m = model();
+    const std::string text = boardText();
+    std::string error;
+    if (!shelf->put(game, {m.name, text}, error)) return say("Not saved: " + error);
+    const bool solvable = text.rfind("# unsolved:", 0) != 0;
+    say(solvable ? "Saved \"" + m.name + "\" in My boards" : "Saved \"" + m.name + "\", marked as not solvable yet");
+}
+
+void BoardEditor::Play() {
+    const std::string text = boardText();
+    if (text.rfind("# unsolved:", 0) == 0) return say("Only a solvable board can be played");
+    BoardToPlay board;
+    board.game = game;
+    board.name = model().name;
+    board.text = text;
+    board.from = "editor";  // Back returns here, to this board and its history
+    if (!play::playBoard(scene(), board)) say("This board cannot be played");
+}
+
+void BoardEditor::Back() {
+    scene().session<EditorBoards>().backToList = true;
+    scene().requestGame(game);
+}
 
 // --- EditorDoor ------------------------------------------------------------------------
 
 const TypeInfo& EditorDoor::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<EditorDoor>("EditorDoor")
                                      .field("game", &EditorDoor::game)
+                                     .field("listTarget", &EditorDoor::listTarget)
+                                     .field("listOperation", &EditorDoor::listOperation).operationOn("listTarget")
                                      .op("OpenEditor", &EditorDoor::OpenEditor);
     return info;
+}
+
+void EditorDoor::start() {
+    bool& back = scene().session<EditorBoards>().backToList;
+    if (!back) return;
+    back = false;
+    if (listTarget && !listOperation.empty()) listTarget->callOperation(listOperation);
 }
 
 void EditorDoor::OpenEditor() { scene().requestLoad(editor::editorScene(game)); }

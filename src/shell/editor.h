@@ -34,6 +34,7 @@ class Button;
 struct EditorBoards {
     std::map<std::string, std::unique_ptr<editor::Model>> byGame;
     editor::Model& of(const std::string& game);
+    bool backToList = false;  // the editor's Back: the level list opens at the game's next load
 };
 
 namespace editor {
@@ -65,6 +66,8 @@ public:
 
     void Undo();
     void Redo();
+    void Play();
+    void Save();
     void Paste();
     void Back();
     void Pick();      // a palette button: the pressed one's kind
@@ -87,6 +90,7 @@ public:
 
 private:
     void edited();
+    void say(const std::string& message);
     void resize(bool grew, editor::Edge e);
     void layoutCells();
     void paintCells();
@@ -112,6 +116,11 @@ public:
     const TypeInfo& type() const override { return typeInfo(); }
 
     std::string game = "block";
+    // How the level list opens, for the way back from the editor.
+    GameObject* listTarget = nullptr;
+    std::string listOperation;
+
+    void start() override;
     void OpenEditor();
 };
 

@@ -11,6 +11,7 @@
 #include "platform/json_scene_loader.h"
 #include "puzzles/board_code.h"
 #include "runtime/background.h"
+#include "runtime/board_shelf.h"
 #include "runtime/game_object.h"
 #include "runtime/memory_store.h"
 #include "runtime/scene.h"
@@ -29,17 +30,23 @@ namespace {
 struct EditorWorld {
     MemoryStore store;
     MemoryClipboard clipboard;
+    MemoryShelf shelf;
     testsupport::RecordingTrace trace;
     TypeRegistry registry;
     std::unique_ptr<Scene> scene;
     FrameInput input;
 
-    explicit EditorWorld(const std::string& name) {
+    explicit EditorWorld(const std::string& name, const std::vector<std::string>& shelved = {}) {
+        for (const std::string& n : shelved) {
+            std::string error;
+            EXPECT_TRUE(shelf.put("block", {n, "# name: " + n + "\n"}, error)) << error;
+        }
         registerAllTypes(registry);
         Services s;
         s.trace = &trace;
         s.store = &store;
         s.clipboard = &clipboard;
+        s.shelf = &shelf;
         scene = std::make_unique<Scene>(s);
         JsonSceneLoader loader(testsupport::kRepoRoot, registry);
         registerExpanders(loader);
@@ -212,6 +219,41 @@ TEST(EditorScene, PasteOpensAGoodCodeAndRefusesABadOneWithOneMessage) {
     // The paste is an edit: Undo brings the board before it back.
     w.press("Canvas/Undo");
     EXPECT_EQ(row(w.model(), 0), "1ooooo");
+}
+
+TEST(EditorScene, ABoardThatIsNotSolvableIsSavedMarkedAndNotPlayed) {
+    // Names already on the shelf are not taken by a new board.
+    EditorWorld w("block-editor", {"My board", "My board 2"});
+    EXPECT_EQ(w.model().name, "My board 3");
+    // The hole on an island of its own: no way there.
+    w.pick('.');
+    w.drag({{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}});
+    w.drag({{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}});
+    w.pick('H');
+    w.tap(6, 2);
+    w.settle();
+    EXPECT_EQ(w.verdict(), "No solution");
+    w.press("Canvas/Save");
+    EXPECT_EQ(w.message(), "Saved \"My board 3\", marked as not solvable yet");
+    const auto kept = w.shelf.boards("block");
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.back().name, "My board 3");
+    EXPECT_EQ(kept.back().text.rfind("# unsolved: No solution\n", 0), 0u) << kept.back().text;
+    EXPECT_EQ(kept.back().text.find("hints:"), std::string::npos);
+    w.press("Canvas/Play");
+    EXPECT_EQ(w.message(), "Only a solvable board can be played");
+
+    // Mended, saved again under its name: the one board, now with the
+    // solution's hint marks and no mark of being unsolved.
+    w.pick('o');
+    w.tap(3, 2);
+    w.tap(4, 2);
+    w.press("Canvas/Save");
+    const auto again = w.shelf.boards("block");
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again.back().text.rfind("# name: My board 3\n", 0), 0u) << again.back().text;
+    EXPECT_NE(again.back().text.find("hints:\n"), std::string::npos);
+    EXPECT_EQ(w.message(), "Saved \"My board 3\" in My boards");
 }
 
 }  // namespace
