@@ -33,7 +33,8 @@ bool makeServices(const AppOptions& options, const std::filesystem::path& dataDi
             options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store), err);
 #if !defined(__EMSCRIPTEN__)  // the WebAssembly command line runs headless only (the page has its own backends)
     if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err, "xdg-open", dataDir);
-    if (!options.headless) out.audio = std::make_unique<SdlAudio>();  // says so once and stays silent without a device
+    // Says so once and stays silent without a device. One made already (on a loading thread) stays.
+    if (!options.headless && !out.audio) out.audio = std::make_unique<SdlAudio>();
 #else
     (void)dataDir;
 #endif
