@@ -208,6 +208,8 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     }
 
     int code = kExitOk;
+    // From here on a quit signal ends the run cleanly (the loading opens the store at once).
+    watchQuitSignals();
     {
         // The session (store, audio) ends before the window quits SDL.
         auto session = std::make_unique<Session>();
@@ -223,7 +225,6 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         }
         if (code == kExitOk) {
             window.setOverlaySource(&trace.recent());
-            watchQuitSignals();
             ScriptPlayer script(std::move(events), options.input);
             code = play(options, *session, window, script, scripted);
         }
