@@ -18,7 +18,6 @@ using namespace tumble;
 
 namespace {
 
-const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 struct Shown {
     const char* name;
