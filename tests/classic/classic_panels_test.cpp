@@ -18,7 +18,6 @@ using namespace tumble;
 
 namespace {
 
-
 struct Shown {
     const char* name;
     std::vector<const char*> panels;  // shown, in this order
