@@ -28,14 +28,6 @@ namespace editor {
 
 std::string editorScene(const std::string& game) { return game == "paint" ? "paint-editor" : "block-editor"; }
 
-bool openInEditor(Scene& scene, const std::string& game, const std::string& text, std::string& error) {
-    Model opened(game);
-    if (!opened.open(text, error)) return false;
-    scene.session<EditorBoards>().of(game) = std::move(opened);
-    scene.requestLoad(editorScene(game));
-    return true;
-}
-
 }  // namespace editor
 
 namespace {

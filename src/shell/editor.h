@@ -38,9 +38,6 @@ struct EditorBoards {
 };
 
 namespace editor {
-// Opens a board's text in the game's editor (a board of My boards, say):
-// false with the reader's message when it is no board of that game.
-bool openInEditor(Scene& scene, const std::string& game, const std::string& text, std::string& error);
 // The editor scene of a game: "block-editor" or "paint-editor".
 std::string editorScene(const std::string& game);
 }  // namespace editor
