@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -80,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A fault the reader places by line and column reads without them.
         VerdictCase{"too much paint", "paint", paintText(std::string(16, 'o') + "\n" + std::string(16, 'o') + "\n" +
                                                          std::string(16, 'o') + "\n" + std::string(16, 'o') + "\n1o\n"),
-                    Kind::Broken, "more than 64 paint cells"}));
+                    Kind::Broken, "more than 64 paint cells"}),
+    [](const ::testing::TestParamInfo<VerdictCase>& p) {
+        std::string name = p.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST(Verdict, ASolvableBlockBoardCarriesParMovesAndHintsThatTraceThem) {
     const verdict::Answer a = verdict::judge("block", blockText(kTwoRolls));
