@@ -197,7 +197,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-void Window::close() {
+void Window::close(bool quitSdl) {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         ui_.shutdown();
@@ -213,12 +213,12 @@ void Window::close() {
     preload_.finish();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdlStarted_) {
+    drawn_ = false;
+    if (sdlStarted_ && quitSdl) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
+        sdlStarted_ = false;
     }
-    sdlStarted_ = false;
-    drawn_ = false;
 }
 
 void Window::refreshSize() {
