@@ -106,7 +106,7 @@ TEST(MyBoards, ABlockBoardKeptInOneSessionIsPlayedFromTheListInTheNextAndItsBest
     EXPECT_TRUE(interactable(list, std::string(kRow1) + "/Play"));
     // The bad one is listed as such, and neither plays nor shares; it can still go.
     EXPECT_EQ(text(list, std::string(kRow2) + "/Name"), "Zigzag");
-    EXPECT_EQ(text(list, std::string(kRow2) + "/Result").rfind("cannot be played: ", 0), 0u)
+    EXPECT_EQ(text(list, std::string(kRow2) + "/Result").rfind("bad board: ", 0), 0u)
         << text(list, std::string(kRow2) + "/Result");
     EXPECT_FALSE(interactable(list, std::string(kRow2) + "/Play"));
     EXPECT_FALSE(interactable(list, std::string(kRow2) + "/Share"));
