@@ -40,7 +40,8 @@ bool makeServices(const AppOptions& options, const std::filesystem::path& dataDi
     }
 #if !defined(__EMSCRIPTEN__)  // the WebAssembly command line runs headless only (the page has its own backends)
     if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err, "xdg-open", dataDir);
-    if (!options.headless) out.audio = std::make_unique<SdlAudio>();  // says so once and stays silent without a device
+    // Says so once and stays silent without a device. One made already (on a loading thread) stays.
+    if (!options.headless && !out.audio) out.audio = std::make_unique<SdlAudio>();
     if (!options.headless) out.clipboard = std::make_unique<SdlClipboard>();
     // A played window checks boards on a worker thread; scripted runs check
     // them in slices a frame, so their traces are the same every time.

@@ -45,7 +45,8 @@ struct ServiceSet {
 // Builds the backends for a run. Headless runs record sounds and links in the
 // trace instead of playing or opening them. (The browser build has its own,
 // in app/web/.)
-// `dataDir` holds the game's own pages that links may open.
+// `dataDir` holds the game's own pages that links may open. An audio backend
+// already in `out` is kept.
 bool makeServices(const AppOptions& options, const std::filesystem::path& dataDir, ServiceSet& out, std::ostream& err);
 
 }  // namespace tumble
