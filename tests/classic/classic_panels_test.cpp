@@ -12,13 +12,11 @@
 #include "runtime/visual.h"
 #include "support/panel_fit.h"
 #include "support/repo_scene.h"
-#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 struct Shown {
     const char* name;
