@@ -24,6 +24,7 @@ struct AppOptions {
     std::string data;        // folder holding scenes/, levels/ and assets/
     std::string screenshot;  // windowed: write a PNG of the last frame and exit
     std::string size;        // windowed: "WxH" window size in pixels; empty: the remembered or default size
+    std::string date;        // the daily boards' day, "YYYY-MM-DD"; empty: today (UTC), or 2027-01-01 headless
 };
 
 // The most frames --frames runs: 46 hours of play at 60 frames a second.

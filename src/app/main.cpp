@@ -1,6 +1,7 @@
 // tumble: the game and its developer tools.
 //   tumble [--headless] [--game block|paint|classic] [--scene NAME] [--store FILE]
 //          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE] [--size WxH]
+//          [--date YYYY-MM-DD]
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data", options.data, "folder holding scenes/, levels/ and assets/");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame and exit");
     cli.add_option("--size", options.size, "window size in pixels, WIDTHxHEIGHT (default: as the window was last left)");
+    cli.add_option("--date", options.date,
+                   "the day whose daily boards the first screen offers, YYYY-MM-DD (default: today's UTC date; "
+                   "headless runs 2027-01-01, so their traces stay the same from day to day)");
     cli.footer(
         "Input files: one FRAME EVENT ARGS a line. Positions of pointer-* and touch-* events are window pixels\n"
         "from the BOTTOM-left corner, y counting up (as the game's input has them): a point near the top of a\n"
