@@ -2,6 +2,7 @@
 //   tumble [--headless] [--game block|paint|classic] [--scene NAME] [--store FILE]
 //          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE] [--size WxH]
 //          [--date YYYY-MM-DD]
+//          [--board CODE]
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     cli.add_option("--date", options.date,
                    "the day whose daily boards the first screen offers, YYYY-MM-DD (default: today's UTC date; "
                    "headless runs 2027-01-01, so their traces stay the same from day to day)");
+    cli.add_option("--board", options.board,
+                   "play the board a share code stands for, at once, in its own game (exit 2 with one line: a bad code)");
     cli.footer(
         "Input files: one FRAME EVENT ARGS a line. Positions of pointer-* and touch-* events are window pixels\n"
         "from the BOTTOM-left corner, y counting up (as the game's input has them): a point near the top of a\n"
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitOk : kExitBadInput;
     }
     if (int code = 0; runSubcommand(cli, code)) return code;
+    if (int code = readBoardOption(options, std::cerr); code != kExitOk) return code;
     auto dataDir = findDataDir(options.data, argv[0]);
     if (options.game.empty()) options.game = firstGame(dataDir, options.scene);
     if (options.headless) return runHeadless(options, dataDir, std::cout, std::cerr);

@@ -12,11 +12,11 @@
 #include "runtime/visual.h"
 #include "support/panel_fit.h"
 #include "support/repo_scene.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
-
 
 struct Shown {
     const char* name;
