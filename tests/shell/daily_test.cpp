@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "boards/replay.h"
+#include "paint/paint_replay.h"
 #include "platform/sqlite_store.h"
 #include "runtime/memory_store.h"
 #include "runtime/stars.h"
@@ -16,6 +18,8 @@
 #include "support/headless_replay.h"
 #include "support/repo_root.h"
 #include "support/scripted_run.h"
+#include "puzzles/paint_solver.h"
+#include "puzzles/solver.h"
 
 using namespace tumble;
 
@@ -162,6 +166,72 @@ TEST(DailyHub, AHeadlessRunWithoutADatePlaysTheFixedDay) {
     HubRun bad = runHub("2027-02-30", store, "1 dump\n", 3);
     EXPECT_EQ(bad.code, kExitBadInput);
     EXPECT_EQ(bad.err, "tumble: --date takes a day as YYYY-MM-DD, from 2000-01-01 on, not \"2027-02-30\"\n");
+}
+
+// Today's board of each game, chosen on the first screen and played to its
+// win: its best and stars go under the day's key (and nothing else is
+// written), Back comes to the daily panel again, which now says it is done.
+TEST(DailyPlay, WinningTodaysBoardKeepsItsBestAndCountsTheDay) {
+    const std::string day = daily::isoText(kToday);
+    for (gen::Game game : {B, P}) {
+        const gen::Result board = daily::boardFor(kToday, game);
+        ASSERT_TRUE(board.ok) << board.error;
+        std::string script;
+        long long frames = 0;
+        if (game == B) {
+            board::Board b;
+            std::string error;
+            ASSERT_TRUE(board::parseBoard(board.text, "daily", b, error)) << error;
+            replay::Script s;
+            s.click("Canvas/Hub/Daily");
+            s.click("Canvas/Daily/Block", 10);
+            s.play(b, solver::solve(b).moves);
+            s.wait(60);
+            s.dump();
+            s.click("Canvas/BoardComplete/Back", 10);
+            s.dump();
+            script = s.text();
+            frames = s.frame;
+        } else {
+            paint::Board b;
+            std::string error;
+            ASSERT_TRUE(paint::parseBoard(board.text, "daily", b, error)) << error;
+            paintreplay::Script s;
+            s.click("Canvas/Hub/Daily");
+            s.click("Canvas/Daily/Paint");
+            s.wait(10);
+            s.keys(paintsolver::solve(b).moves);
+            s.wait(paintreplay::kWinFrames);
+            s.dump();
+            s.click("Canvas/GameWin/Back");
+            s.wait(10);
+            s.dump();
+            script = s.text();
+            frames = s.frame;
+        }
+        testsupport::StoreFile store;
+        AppOptions options;
+        options.game = "hub";
+        options.store = store.path().string();
+        options.date = day;
+        options.frames = frames + 5;
+        std::ostringstream out, err;
+        ASSERT_EQ(testsupport::runScripted(options, script, testsupport::kRepoRoot, out, err), 0) << err.str();
+        std::vector<nlohmann::json> dumps;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);)
+            if (auto a = line.find(' '); a != std::string::npos && line.compare(a + 1, 5, "dump ") == 0)
+                dumps.push_back(nlohmann::json::parse(line.substr(a + 6)));
+        ASSERT_EQ(dumps.size(), 2u) << out.str();
+        const std::string key = daily::resultKey(game, kToday);
+        nlohmann::json expected = {{key + ".best", board.par}, {key + ".stars", 3}};
+        EXPECT_EQ(dumps[0].at("store"), expected) << daily::gameName(game);
+        EXPECT_EQ(dumps[1].at("scene"), "hub");
+        EXPECT_TRUE(testsupport::shown(dumps[1], "Canvas/Daily"));
+        const std::string status = game == B ? "Canvas/Daily/BlockStatus" : "Canvas/Daily/PaintStatus";
+        EXPECT_EQ(testsupport::text(dumps[1], status), play::dailyStatusText({board.par, 3}, board.par));
+        EXPECT_EQ(testsupport::text(dumps[1], "Canvas/Hub/DailySummary"), "1 of 2 done today \u00b7 1-day streak");
+    }
 }
 
 }  // namespace
