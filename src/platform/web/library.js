@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   // a canvas with a WebGL context makes its buffers anew: tens of
   // milliseconds with anti-aliasing at a phone's pixel density, and the
   // page made the context at the canvas's full size already
-  // (index.html).
+  // (early_start.js).
   emscripten_set_canvas_element_size__deps: ['$findCanvasEventTarget'],
   emscripten_set_canvas_element_size__sig: 'iiii',
   emscripten_set_canvas_element_size: function(target, width, height) {
