@@ -43,7 +43,7 @@ set(TUMBLE_PLATFORM_LIBS
   ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libSDL2.a ${P}/lib/libsqlite3.a)
 set(TUMBLE_APP_LIBS "")
 set(TUMBLE_TEST_LIBS ${P}/lib/libgmock.a ${P}/lib/libgtest_main.a ${P}/lib/libgtest.a)
-set(TUMBLE_LEFT_OUT sdl_window.cpp glx_present.cpp xdg_link_opener.cpp)
+set(TUMBLE_LEFT_OUT sdl_window.cpp glx_present.cpp xdg_link_opener.cpp thread_work.cpp sdl_clipboard.cpp)
 set(TUMBLE_WINDOW_SOURCES src/app/web/no_window.cpp)
 # node reaches the real file system (data folder, stores, test files).
 set(TUMBLE_PROGRAM_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)

@@ -7,6 +7,8 @@
 #include "platform/sdl_audio.h"
 #include "platform/sqlite_store.h"
 #if !defined(__EMSCRIPTEN__)
+#include "platform/sdl_clipboard.h"
+#include "platform/thread_work.h"
 #include "platform/xdg_link_opener.h"
 #endif
 #include "runtime/memory_store.h"
@@ -34,6 +36,10 @@ bool makeServices(const AppOptions& options, const std::filesystem::path& dataDi
 #if !defined(__EMSCRIPTEN__)  // the WebAssembly command line runs headless only (the page has its own backends)
     if (!options.headless) out.links = std::make_unique<XdgLinkOpener>(err, "xdg-open", dataDir);
     if (!options.headless) out.audio = std::make_unique<SdlAudio>();  // says so once and stays silent without a device
+    if (!options.headless) out.clipboard = std::make_unique<SdlClipboard>();
+    // A played window checks boards on a worker thread; scripted runs check
+    // them in slices a frame, so their traces are the same every time.
+    if (!scripted) out.work = std::make_unique<ThreadWork>();
 #else
     (void)dataDir;
 #endif

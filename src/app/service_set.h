@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "runtime/background.h"
 #include "runtime/services.h"
 
 namespace tumble {
@@ -17,6 +18,8 @@ struct ServiceSet {
     std::unique_ptr<AudioOutput> audio;    // null headless: plays are only traced
     std::unique_ptr<LinkOpener> links;     // null headless: links are only traced
     std::unique_ptr<AdvertService> adverts;
+    std::unique_ptr<Clipboard> clipboard;  // null headless and in the browser
+    std::unique_ptr<BackgroundWork> work;  // null where the run has no worker thread
 
     Services view(TraceSink* trace) const {
         Services s;
@@ -27,6 +30,8 @@ struct ServiceSet {
         s.audio = audio.get();
         s.links = links.get();
         s.adverts = adverts.get();
+        s.work = work.get();
+        s.clipboard = clipboard.get();
         return s;
     }
     // Sends the backends' notices for the player (a progress file set aside,

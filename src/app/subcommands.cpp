@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <bit>
+#include <charconv>
 #include <iostream>
 
 #include "app/app.h"
 #include "puzzles/board_check.h"
 #include "puzzles/board_code.h"
+#include "puzzles/generator.h"
 #include "boards/board_text.h"
 #include "puzzles/paint_solver.h"
 #include "runtime/text.h"
@@ -22,6 +24,7 @@ bool solveHints = false;
 std::string checkDir;
 std::string shareFile;
 std::string unshareCode;
+std::string generateGame, generateSeed, generatePar;
 
 const char* axisName(solver::Axis a) { return a == solver::Axis::Y ? "upright" : a == solver::Axis::X ? "along x" : "along z"; }
 
@@ -140,6 +143,34 @@ int runUnshare(const std::string& shared) {
     return kExitOk;
 }
 
+// A generated board's file on standard output; every fault of the
+// arguments is one line and status 2, as the game says bad input.
+int runGenerate(const std::vector<std::string>& extras) {
+    auto bad = [](const std::string& what) {
+        std::cerr << "generate: " << oneLine(what) << '\n';
+        return kExitBadInput;
+    };
+    if (!extras.empty()) return bad("unexpected argument \"" + extras.front() + "\" (generate --game block|paint --seed N [--par A-B])");
+    gen::Request request;
+    if (generateGame.empty()) return bad("--game block or --game paint is needed");
+    if (!gen::parseGame(generateGame, request.game))
+        return bad("--game takes block or paint, not \"" + generateGame + "\"");
+    if (generateSeed.empty()) return bad("--seed N is needed (a whole number from 0 to 18446744073709551615)");
+    auto [end, ec] = std::from_chars(generateSeed.data(), generateSeed.data() + generateSeed.size(), request.seed);
+    if (ec != std::errc() || end != generateSeed.data() + generateSeed.size())
+        return bad("--seed takes a whole number from 0 to 18446744073709551615, not \"" + generateSeed + "\"");
+    request.par = gen::defaultBand(request.game);
+    std::string error;
+    if (!generatePar.empty() && !gen::parseBand(generatePar, request.par, error)) return bad(error);
+    gen::Result r = gen::generate(request);
+    if (!r.ok) {
+        std::cerr << "generate: " << r.error << '\n';
+        return kExitFailure;
+    }
+    std::cout << r.text;
+    return kExitOk;
+}
+
 }  // namespace
 
 void addSubcommands(CLI::App& cli) {
@@ -165,6 +196,13 @@ void addSubcommands(CLI::App& cli) {
     CLI::App* unshare = cli.add_subcommand(
         "unshare", "print the board file that a share code stands for (exit 2 with one line: a bad code)");
     unshare->add_option("CODE", unshareCode, "the code that share printed")->required();
+    CLI::App* generate = cli.add_subcommand(
+        "generate", "print a new board that the solver proves, made from a seed: the same seed gives the same board "
+                    "everywhere (exit 1: no board in the par band came of the seed, 2: bad arguments)");
+    generate->add_option("--game", generateGame, "block or paint");
+    generate->add_option("--seed", generateSeed, "a whole number from 0 to 18446744073709551615");
+    generate->add_option("--par", generatePar, "the band of the board's par, A-B moves (default: block 15-30, paint 10-25)");
+    generate->allow_extras();
 }
 
 bool runSubcommand(CLI::App& cli, int& code) {
@@ -183,6 +221,10 @@ bool runSubcommand(CLI::App& cli, int& code) {
     }
     if (cli.got_subcommand("share")) {
         code = runShare(shareFile);
+        return true;
+    }
+    if (cli.got_subcommand("generate")) {
+        code = runGenerate(cli.get_subcommand("generate")->remaining());
         return true;
     }
     if (cli.got_subcommand("unshare")) {

@@ -109,13 +109,20 @@ std::string hintGridFor(const board::Board& b, const solver::Solution& s) {
 }
 
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label) {
-    BoardReport r;
-    r.label = label;
     std::string error, text;
     if (!board::readText(file, label, text, error)) {
+        BoardReport r;
+        r.label = label;
         r.problems.push_back(error);
         return r;
     }
+    return checkText(text, label);
+}
+
+BoardReport checkText(const std::string& text, const std::string& label) {
+    BoardReport r;
+    r.label = label;
+    std::string error;
     if (paint::isPaintBoard(text)) {
         paint::Board p;
         if (!paint::parseBoard(text, label, p, error)) {

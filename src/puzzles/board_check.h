@@ -32,6 +32,8 @@ struct FolderReport {
 // Checks one board file, rolling-block or paint (a paint board's grid
 // follows "paint:"); `label` names it in messages.
 BoardReport checkBoard(const std::filesystem::path& file, const std::string& label);
+// The same for a board file's text (a generated board, one typed in).
+BoardReport checkText(const std::string& text, const std::string& label);
 // Checks every *.txt board of a folder, in file-name order.
 FolderReport checkFolder(const std::filesystem::path& dir);
 // What a check found, worst first wins: a board that cannot be read (or a

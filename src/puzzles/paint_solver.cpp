@@ -366,15 +366,51 @@ private:
 
 }  // namespace
 
-Solution solve(const Board& b, std::size_t maxBytes) {
-    // A* over packed states, with the consistent bound above: the first goal
-    // reached from the lowest bucket is a shortest solution.
-    const Tables t = tables(b);
-    const int cubes = static_cast<int>(b.cubes.size());
-    Ledger ledger(maxBytes);
-    Steps steps(b, t, cubes, ledger);
-    const Bound bound(b, t, cubes);
+// A* over packed states, with the consistent bound above: the first goal
+// reached from the lowest bucket is a shortest solution.
+class Search::Impl {
+public:
+    Impl(Board b, std::size_t maxBytes)
+        : board_(std::move(b)),
+          tables_(tables(board_)),
+          cubes_(static_cast<int>(board_.cubes.size())),
+          ledger_(maxBytes),
+          steps_(board_, tables_, cubes_, ledger_),
+          bound_(board_, tables_, cubes_) {
+        start();
+    }
 
+    bool advance(std::size_t budget) {
+        for (std::size_t taken = 0; !finished_ && taken < budget;) {
+            if (f_ == buckets_.size()) {
+                out_.statesExplored = nodes_.size();
+                out_.bytesHeld = ledger_.peak();
+                finished_ = true;
+                break;
+            }
+            // Last in, first out within a bucket: with a tight bound the search
+            // then runs straight down to a goal. Pushes may refill this bucket.
+            if (buckets_[f_].empty()) {
+                ledger_.give(buckets_[f_].capacity() * sizeof(std::uint32_t));
+                std::vector<std::uint32_t>().swap(buckets_[f_]);
+                ++f_;
+                continue;
+            }
+            const std::uint32_t index = buckets_[f_].back();
+            buckets_[f_].pop_back();
+            Node& node = nodes_[index];
+            if (node.done || static_cast<std::size_t>(node.g) + node.h != f_) continue;  // taken more cheaply already
+            ++taken;
+            node.done = true;
+            expand(index);
+        }
+        return finished_;
+    }
+
+    bool finished() const { return finished_; }
+    const Solution& solution() const { return out_; }
+
+private:
     struct Node {
         std::uint64_t paint;
         std::uint32_t cubes;
@@ -383,134 +419,154 @@ Solution solve(const Board& b, std::size_t maxBytes) {
         std::uint8_t move;
         bool done;
     };
-    std::vector<Node> nodes;
+
+    static std::uint64_t hashOf(std::uint64_t paint, std::uint32_t packed) { return mix(paint ^ mix(packed)); }
+
     // The states seen, as an open-addressing set: node number + 1 in the low
     // half of an entry, the hash's high half above it, so that probing past
     // other states seldom has to look at their nodes.
-    std::vector<std::uint64_t> table;
-    auto hashOf = [](std::uint64_t paint, std::uint32_t packed) { return mix(paint ^ mix(packed)); };
-    auto find = [&](std::uint64_t paint, std::uint32_t packed) -> std::uint64_t& {
+    std::uint64_t& find(std::uint64_t paint, std::uint32_t packed) {
         const std::uint64_t h = hashOf(paint, packed);
         const std::uint64_t tag = h & ~std::uint64_t{0xffffffff};
-        for (std::size_t i = h & (table.size() - 1);; i = (i + 1) & (table.size() - 1)) {
-            const std::uint64_t at = table[i];
-            if (!at) return table[i];
+        for (std::size_t i = h & (table_.size() - 1);; i = (i + 1) & (table_.size() - 1)) {
+            const std::uint64_t at = table_[i];
+            if (!at) return table_[i];
             if ((at & ~std::uint64_t{0xffffffff}) != tag) continue;
-            const Node& n = nodes[(at & 0xffffffff) - 1];
-            if (n.paint == paint && n.cubes == packed) return table[i];
+            const Node& n = nodes_[(at & 0xffffffff) - 1];
+            if (n.paint == paint && n.cubes == packed) return table_[i];
         }
-    };
-    auto grow = [&] {
-        const std::size_t size = table.empty() ? std::size_t{1} << 12 : table.size() * 2;
-        if (!ledger.take(size * sizeof(std::uint64_t))) return false;
+    }
+
+    bool grow() {
+        const std::size_t size = table_.empty() ? std::size_t{1} << 12 : table_.size() * 2;
+        if (!ledger_.take(size * sizeof(std::uint64_t))) return false;
         std::vector<std::uint64_t> bigger(size, 0);
-        for (std::uint64_t at : table) {
+        for (std::uint64_t at : table_) {
             if (!at) continue;
-            const Node& n = nodes[(at & 0xffffffff) - 1];
+            const Node& n = nodes_[(at & 0xffffffff) - 1];
             std::size_t i = hashOf(n.paint, n.cubes) & (bigger.size() - 1);
             while (bigger[i]) i = (i + 1) & (bigger.size() - 1);
             bigger[i] = at;
         }
-        table.swap(bigger);
-        ledger.give(bigger.size() * sizeof(std::uint64_t));
+        table_.swap(bigger);
+        ledger_.give(bigger.size() * sizeof(std::uint64_t));
         return true;
-    };
-
-    std::vector<std::vector<std::uint32_t>> buckets;  // node numbers by g + bound
-    auto enqueue = [&](std::uint32_t index) {
-        const Node& n = nodes[index];
-        const std::size_t f = static_cast<std::size_t>(n.g) + n.h;
-        if (buckets.size() <= f) {
-            if (f >= buckets.capacity() && !growTo(buckets, std::max(f + 1, buckets.capacity() * 2), ledger))
-                return false;
-            buckets.resize(f + 1);
-        }
-        return pushWithin(buckets[f], index, ledger);
-    };
-
-    Solution out;
-    auto tooLarge = [&] {
-        out.tooLarge = true;
-        out.statesExplored = nodes.size();
-        out.bytesHeld = ledger.peak();
-        return out;
-    };
-    auto finish = [&](std::uint32_t index) {
-        out.found = true;
-        out.statesExplored = nodes.size();
-        out.bytesHeld = ledger.peak();
-        for (std::uint32_t n = index; n != kNone; n = nodes[n].parent)
-            if (nodes[n].parent != kNone) out.moves.push_back(static_cast<Move>(nodes[n].move));
-        std::reverse(out.moves.begin(), out.moves.end());
-        return out;
-    };
-
-    if (!steps.ready() || !ledger.take(bound.bytes()) || !grow()) return tooLarge();
-    std::uint8_t start[3] = {};
-    for (int c = 0; c < cubes; ++c) start[c] = static_cast<std::uint8_t>(b.cubes[static_cast<std::size_t>(c)].z * b.width + b.cubes[static_cast<std::size_t>(c)].x);
-    const State first = startState(b);
-    const std::uint32_t startCubes = packCubes(start, cubes);
-    const int h0 = bound(first.paint, startCubes, 0);
-    out.bytesHeld = ledger.peak();
-    if (h0 >= Bound::kDead) return out;
-    if (!pushWithin(nodes, {first.paint, startCubes, kNone, 0, static_cast<std::uint16_t>(h0), 0, false}, ledger))
-        return tooLarge();
-    find(first.paint, startCubes) = (hashOf(first.paint, startCubes) & ~std::uint64_t{0xffffffff}) | 1;
-    if (!enqueue(0)) return tooLarge();
-
-    for (std::size_t f = 0; f < buckets.size(); ++f) {
-        // Last in, first out within a bucket: with a tight bound the search
-        // then runs straight down to a goal. Pushes may refill this bucket.
-        while (!buckets[f].empty()) {
-            const std::uint32_t index = buckets[f].back();
-            buckets[f].pop_back();
-            Node& node = nodes[index];
-            if (node.done || static_cast<std::size_t>(node.g) + node.h != f) continue;  // taken more cheaply already
-            node.done = true;
-            const Node at = node;
-            if (at.paint == 0) return finish(index);
-            const std::size_t here = steps.at(at.cubes);
-            if (here == Steps::kFull) return tooLarge();
-            Steps::Result next[4];
-            std::copy_n(steps.results(here), 4, next);
-            for (Move m : kMoves) {
-                const Steps::Result& r = next[static_cast<int>(m)];
-                if (r.cubes == kNone) continue;
-                const std::uint64_t paint = at.paint & ~r.eats;
-                const std::uint16_t g = static_cast<std::uint16_t>(at.g + 1);
-                const std::size_t entry = steps.at(r.cubes);
-                if (entry == Steps::kFull) return tooLarge();
-                if (steps.dominated(entry, paint, g)) continue;
-                std::uint64_t& slot = find(paint, r.cubes);
-                if (slot) {
-                    const std::uint32_t known = static_cast<std::uint32_t>(slot & 0xffffffff) - 1;
-                    Node& seen = nodes[known];
-                    if (seen.done || seen.g <= g) continue;
-                    seen.g = g;
-                    seen.parent = index;
-                    seen.move = static_cast<std::uint8_t>(m);
-                    if (!enqueue(known)) return tooLarge();
-                    continue;
-                }
-                const int h = bound(paint, r.cubes, at.h - 1);
-                if (h >= Bound::kDead) continue;
-                if (!pushWithin(nodes, {paint, r.cubes, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(m), false}, ledger))
-                    return tooLarge();
-                steps.remember(entry, paint, g);
-                const std::uint32_t added = static_cast<std::uint32_t>(nodes.size() - 1);
-                slot = (hashOf(paint, r.cubes) & ~std::uint64_t{0xffffffff}) | (added + 1);
-                // A goal's bound is 0 and its parent's at most 1, so nothing
-                // left in the queue can lead to a shorter one.
-                if (paint == 0) return finish(added);
-                if (!enqueue(added) || (nodes.size() * 2 > table.size() && !grow())) return tooLarge();
-            }
-        }
-        ledger.give(buckets[f].capacity() * sizeof(std::uint32_t));
-        std::vector<std::uint32_t>().swap(buckets[f]);
     }
-    out.statesExplored = nodes.size();
-    out.bytesHeld = ledger.peak();
-    return out;
+
+    // Into the bucket of its g + bound.
+    bool enqueue(std::uint32_t index) {
+        const Node& n = nodes_[index];
+        const std::size_t f = static_cast<std::size_t>(n.g) + n.h;
+        if (buckets_.size() <= f) {
+            if (f >= buckets_.capacity() && !growTo(buckets_, std::max(f + 1, buckets_.capacity() * 2), ledger_))
+                return false;
+            buckets_.resize(f + 1);
+        }
+        return pushWithin(buckets_[f], index, ledger_);
+    }
+
+    void tooLarge() {
+        out_.tooLarge = true;
+        out_.statesExplored = nodes_.size();
+        out_.bytesHeld = ledger_.peak();
+        finished_ = true;
+    }
+
+    void finish(std::uint32_t index) {
+        out_.found = true;
+        out_.statesExplored = nodes_.size();
+        out_.bytesHeld = ledger_.peak();
+        for (std::uint32_t n = index; n != kNone; n = nodes_[n].parent)
+            if (nodes_[n].parent != kNone) out_.moves.push_back(static_cast<Move>(nodes_[n].move));
+        std::reverse(out_.moves.begin(), out_.moves.end());
+        finished_ = true;
+    }
+
+    void start() {
+        if (!steps_.ready() || !ledger_.take(bound_.bytes()) || !grow()) return tooLarge();
+        std::uint8_t first[3] = {};
+        for (int c = 0; c < cubes_; ++c) {
+            const Pos p = board_.cubes[static_cast<std::size_t>(c)];
+            first[c] = static_cast<std::uint8_t>(p.z * board_.width + p.x);
+        }
+        const State at = startState(board_);
+        const std::uint32_t startCubes = packCubes(first, cubes_);
+        const int h0 = bound_(at.paint, startCubes, 0);
+        out_.bytesHeld = ledger_.peak();
+        if (h0 >= Bound::kDead) {
+            finished_ = true;
+            return;
+        }
+        if (!pushWithin(nodes_, {at.paint, startCubes, kNone, 0, static_cast<std::uint16_t>(h0), 0, false}, ledger_))
+            return tooLarge();
+        find(at.paint, startCubes) = (hashOf(at.paint, startCubes) & ~std::uint64_t{0xffffffff}) | 1;
+        if (!enqueue(0)) return tooLarge();
+    }
+
+    void expand(std::uint32_t index) {
+        const Node at = nodes_[index];
+        if (at.paint == 0) return finish(index);
+        const std::size_t here = steps_.at(at.cubes);
+        if (here == Steps::kFull) return tooLarge();
+        Steps::Result next[4];
+        std::copy_n(steps_.results(here), 4, next);
+        for (Move m : kMoves) {
+            const Steps::Result& r = next[static_cast<int>(m)];
+            if (r.cubes == kNone) continue;
+            const std::uint64_t paint = at.paint & ~r.eats;
+            const std::uint16_t g = static_cast<std::uint16_t>(at.g + 1);
+            const std::size_t entry = steps_.at(r.cubes);
+            if (entry == Steps::kFull) return tooLarge();
+            if (steps_.dominated(entry, paint, g)) continue;
+            std::uint64_t& slot = find(paint, r.cubes);
+            if (slot) {
+                const std::uint32_t known = static_cast<std::uint32_t>(slot & 0xffffffff) - 1;
+                Node& seen = nodes_[known];
+                if (seen.done || seen.g <= g) continue;
+                seen.g = g;
+                seen.parent = index;
+                seen.move = static_cast<std::uint8_t>(m);
+                if (!enqueue(known)) return tooLarge();
+                continue;
+            }
+            const int h = bound_(paint, r.cubes, at.h - 1);
+            if (h >= Bound::kDead) continue;
+            if (!pushWithin(nodes_, {paint, r.cubes, index, g, static_cast<std::uint16_t>(h), static_cast<std::uint8_t>(m), false}, ledger_))
+                return tooLarge();
+            steps_.remember(entry, paint, g);
+            const std::uint32_t added = static_cast<std::uint32_t>(nodes_.size() - 1);
+            slot = (hashOf(paint, r.cubes) & ~std::uint64_t{0xffffffff}) | (added + 1);
+            // A goal's bound is 0 and its parent's at most 1, so nothing
+            // left in the queue can lead to a shorter one.
+            if (paint == 0) return finish(added);
+            if (!enqueue(added) || (nodes_.size() * 2 > table_.size() && !grow())) return tooLarge();
+        }
+    }
+
+    const Board board_;
+    const Tables tables_;
+    const int cubes_;
+    Ledger ledger_;
+    Steps steps_;
+    const Bound bound_;
+    std::vector<Node> nodes_;
+    std::vector<std::uint64_t> table_;
+    std::vector<std::vector<std::uint32_t>> buckets_;  // node numbers by g + bound
+    std::size_t f_ = 0;                                // the bucket being taken
+    bool finished_ = false;
+    Solution out_;
+};
+
+Search::Search(Board b, std::size_t maxBytes) : impl_(std::make_unique<Impl>(std::move(b), maxBytes)) {}
+Search::~Search() = default;
+bool Search::advance(std::size_t budget) { return impl_->advance(budget); }
+bool Search::finished() const { return impl_->finished(); }
+const Solution& Search::solution() const { return impl_->solution(); }
+
+Solution solve(const Board& b, std::size_t maxBytes) {
+    Search search(b, maxBytes);
+    search.advance();
+    return search.solution();
 }
 
 char moveLetter(Move m) { return "WASD"[static_cast<int>(m)]; }

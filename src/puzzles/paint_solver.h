@@ -11,6 +11,7 @@
 // keeps it packed in two words.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,30 @@ inline constexpr std::size_t kSearchBytes = std::size_t{256} << 20;
 // than `maxBytes` (a live caller passes a smaller budget); past it the
 // search stops undecided, with tooLarge set.
 Solution solve(const paint::Board& b, std::size_t maxBytes = kSearchBytes);
+
+// The same search, able to run in slices: advance() takes up to `budget`
+// states off the queue and says whether the search has ended, so a caller
+// without threads spreads it over frames and a worker thread runs it to
+// the end; solve() is one advance without a limit. It keeps its own copy
+// of the board.
+class Search {
+public:
+    static constexpr std::size_t kNoLimit = ~std::size_t{0};
+
+    explicit Search(paint::Board b, std::size_t maxBytes = kSearchBytes);
+    ~Search();
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    bool advance(std::size_t budget = kNoLimit);
+    bool finished() const;
+    // The answer once finished: found, or not (tooLarge when it stopped undecided).
+    const Solution& solution() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 char moveLetter(Move m);  // 'W', 'A', 'S', 'D'
 std::string movesText(const std::vector<Move>& moves);

@@ -1,6 +1,6 @@
 #include "puzzles/solver.h"
 
-#include <deque>
+#include <utility>
 
 namespace tumble::solver {
 
@@ -118,46 +118,7 @@ std::size_t indexOf(const Board& b, const State& s) {
            (s.revealed ? 1 : 0);
 }
 
-struct Node {
-    State state;
-    int parent;
-    Move move;
-    std::vector<Effect> effects;
-};
-
 constexpr Move kMoves[] = {Move::Up, Move::Down, Move::Right, Move::Left};
-
-// Breadth-first from the start; `goal` decides whether a step ends the search.
-template <class Goal>
-std::optional<std::vector<int>> search(const Board& b, Goal goal, std::vector<Node>& nodes, std::size_t& explored,
-                                       StepResult& last, Move& lastMove) {
-    std::vector<bool> seen(static_cast<std::size_t>(b.width * b.height) * 12, false);
-    nodes.clear();
-    State start = startState(b);
-    nodes.push_back({start, -1, Move::Up, {}});
-    seen[indexOf(b, start)] = true;
-    for (std::size_t head = 0; head < nodes.size(); ++head) {
-        for (Move m : kMoves) {
-            StepResult r = step(b, nodes[head].state, m);
-            if (goal(r)) {
-                explored = nodes.size();
-                last = r;
-                lastMove = m;
-                std::vector<int> chain;
-                for (int i = static_cast<int>(head); i > 0; i = nodes[static_cast<std::size_t>(i)].parent)
-                    chain.push_back(i);
-                return std::vector<int>(chain.rbegin(), chain.rend());
-            }
-            if (r.outcome != Outcome::Rest) continue;
-            std::size_t k = indexOf(b, r.next);
-            if (seen[k]) continue;
-            seen[k] = true;
-            nodes.push_back({r.next, static_cast<int>(head), m, std::move(r.effects)});
-        }
-    }
-    explored = nodes.size();
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -176,36 +137,66 @@ StepResult step(const Board& b, const State& from, Move move) {
     return r;
 }
 
-Solution solve(const Board& b) {
-    Solution sol;
-    std::vector<Node> nodes;
-    StepResult last;
-    Move lastMove{};
-    auto chain = search(b, [](const StepResult& r) { return r.outcome == Outcome::Win; }, nodes, sol.statesExplored,
-                        last, lastMove);
-    if (!chain) return sol;
-    sol.found = true;
-    for (int i : *chain) {
-        sol.moves.push_back(nodes[static_cast<std::size_t>(i)].move);
-        sol.effects.push_back(nodes[static_cast<std::size_t>(i)].effects);
+Search::Search(Board b, Outcome goal) : board_(std::move(b)), goal_(goal) {
+    seen_.assign(static_cast<std::size_t>(board_.width * board_.height) * 12, false);
+    State start = startState(board_);
+    nodes_.push_back({start, -1, Move::Up, {}});
+    seen_[indexOf(board_, start)] = true;
+}
+
+bool Search::advance(std::size_t budget) {
+    for (std::size_t expanded = 0; !finished_ && expanded < budget; ++expanded) {
+        if (head_ == nodes_.size()) {
+            finished_ = true;
+            solution_.statesExplored = nodes_.size();
+            break;
+        }
+        const std::size_t head = head_++;
+        for (Move m : kMoves) {
+            StepResult r = step(board_, nodes_[head].state, m);
+            if (r.outcome == goal_) {
+                finish(head, m, std::move(r.effects));
+                break;
+            }
+            if (r.outcome != Outcome::Rest) continue;
+            std::size_t k = indexOf(board_, r.next);
+            if (seen_[k]) continue;
+            seen_[k] = true;
+            nodes_.push_back({r.next, static_cast<int>(head), m, std::move(r.effects)});
+        }
     }
-    sol.moves.push_back(lastMove);
-    sol.effects.push_back(last.effects);
-    return sol;
+    return finished_;
+}
+
+void Search::finish(std::size_t head, Move last, std::vector<Effect> effects) {
+    finished_ = true;
+    solution_.found = true;
+    solution_.statesExplored = nodes_.size();
+    std::vector<std::size_t> chain;
+    for (int i = static_cast<int>(head); i > 0; i = nodes_[static_cast<std::size_t>(i)].parent)
+        chain.push_back(static_cast<std::size_t>(i));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        solution_.moves.push_back(nodes_[*it].move);
+        solution_.effects.push_back(nodes_[*it].effects);
+    }
+    solution_.moves.push_back(last);
+    solution_.effects.push_back(std::move(effects));
+    // The answer is all a finished search keeps.
+    std::vector<Node>().swap(nodes_);
+    std::vector<bool>().swap(seen_);
+}
+
+Solution solve(const Board& b) {
+    Search search(b);
+    search.advance();
+    return search.solution();
 }
 
 std::optional<std::vector<Move>> shortestTo(const Board& b, Outcome outcome) {
-    std::vector<Node> nodes;
-    std::size_t explored = 0;
-    StepResult last;
-    Move lastMove{};
-    auto chain = search(b, [outcome](const StepResult& r) { return r.outcome == outcome; }, nodes, explored, last,
-                        lastMove);
-    if (!chain) return std::nullopt;
-    std::vector<Move> moves;
-    for (int i : *chain) moves.push_back(nodes[static_cast<std::size_t>(i)].move);
-    moves.push_back(lastMove);
-    return moves;
+    Search search(b, outcome);
+    search.advance();
+    if (!search.solution().found) return std::nullopt;
+    return search.solution().moves;
 }
 
 char moveLetter(Move m) {

@@ -69,6 +69,40 @@ struct Solution {
     std::size_t statesExplored = 0;
 };
 
+// A breadth-first search that can run in slices: advance() expands up to
+// `budget` states and says whether the search has ended, so a caller
+// without threads (the browser) spreads it over frames, and a worker thread
+// just runs it to the end. The search keeps its own copy of the board.
+class Search {
+public:
+    static constexpr std::size_t kNoLimit = ~std::size_t{0};
+
+    // Searches for the shortest sequence whose last move ends in `goal`.
+    explicit Search(board::Board b, Outcome goal = Outcome::Win);
+    // Expands up to `budget` states; true once the search has ended.
+    bool advance(std::size_t budget = kNoLimit);
+    bool finished() const { return finished_; }
+    // The answer once finished (not found when no sequence reaches the goal).
+    const Solution& solution() const { return solution_; }
+
+private:
+    struct Node {
+        State state;
+        int parent;
+        Move move;
+        std::vector<Effect> effects;
+    };
+    void finish(std::size_t head, Move last, std::vector<Effect> effects);
+
+    board::Board board_;
+    Outcome goal_;
+    std::vector<bool> seen_;
+    std::vector<Node> nodes_;
+    std::size_t head_ = 0;
+    bool finished_ = false;
+    Solution solution_;
+};
+
 // The shortest winning sequence (ties broken by the key order Up, Down, Right, Left).
 Solution solve(const board::Board& b);
 // The shortest sequence whose last move ends in `outcome` (Fall, Break, ...), if any.

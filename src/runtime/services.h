@@ -17,6 +17,8 @@
 
 namespace tumble {
 
+class BackgroundWork;
+class Clipboard;
 class Collider;
 class GameObject;
 class RigidBody;
@@ -156,6 +158,8 @@ struct Services {
     AudioOutput* audio = nullptr;
     LinkOpener* links = nullptr;
     AdvertService* adverts = nullptr;
+    BackgroundWork* work = nullptr;  // runtime/background.h
+    Clipboard* clipboard = nullptr;  // runtime/background.h
 };
 
 }  // namespace tumble

@@ -17,10 +17,11 @@
 #include "runtime/file_text.h"
 #include "support/native_only.h"
 #include "support/temp_path.h"
+#include "support/repo_root.h"
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 struct Result {
     int code;
@@ -147,6 +148,58 @@ NATIVE_TEST(Cli, FramesOutOfRangeAreRefusedLikeAnyBadOption, "starts the program
         EXPECT_NE(r.out.find("--frames"), std::string::npos) << r.out;
     }
     EXPECT_EQ(tumble("--headless --frames 2").code, 0);
+}
+
+NATIVE_TEST(Cli, GeneratePrintsABoardThatCheckPasses, "starts the program") {
+    testsupport::TempDir temp("tumble-cli-generate");
+    const std::filesystem::path dir = temp.path();
+    std::filesystem::create_directories(dir / "block");
+    std::filesystem::create_directories(dir / "paint");
+    for (const char* game : {"block", "paint"}) {
+        Result r = tumble(std::string("generate --game ") + game + " --seed 12345 --par 12-20");
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::ofstream(dir / game / "01.txt") << r.out;
+        Result again = tumble(std::string("generate --seed 12345 --par 12-20 --game ") + game);
+        EXPECT_EQ(again.out, r.out) << "the options in another order make the same board";
+        Result checked = tumble("check '" + (dir / game).string() + "'");
+        EXPECT_EQ(checked.code, 0) << checked.out;
+        // The par the checker finds is in the band asked for.
+        const std::size_t at = checked.out.find(": ok, ");
+        ASSERT_NE(at, std::string::npos) << checked.out;
+        const int par = std::stoi(checked.out.substr(at + 6));
+        EXPECT_GE(par, 12) << checked.out;
+        EXPECT_LE(par, 20) << checked.out;
+    }
+}
+
+NATIVE_TEST(Cli, GenerateRefusesBadArgumentsWithOneLine, "starts the program") {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--seed 1", "--game block or --game paint is needed"},
+        {"--game classic --seed 1", "--game takes block or paint, not \"classic\""},
+        {"--game block", "--seed N is needed"},
+        {"--game block --seed x1", "--seed takes a whole number"},
+        {"--game block --seed -1", "--seed takes a whole number"},
+        {"--game block --seed 18446744073709551616", "--seed takes a whole number"},
+        {"--game paint --seed 1 --par 20-10", "--par 20-10: the band must keep 1 <= A <= B <= 50"},
+        {"--game paint --seed 1 --par 0-10", "--par 0-10: the band must keep"},
+        {"--game paint --seed 1 --par ten", "--par takes A-B"},
+        {"--game paint --seed 1 extra", "unexpected argument \"extra\""},
+    };
+    for (const Case& c : cases) {
+        Result r = tumble(std::string("generate ") + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
+        EXPECT_EQ(r.out.rfind("generate: ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    // A band no board of the game reaches: no board, one line, status 1.
+    Result none = tumble("generate --game paint --seed 1 --par 45-50");
+    EXPECT_EQ(none.code, 1) << none.out;
+    EXPECT_EQ(none.out, "generate: no board with par 45-50 came of seed 1 in 400 tries\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/visual.h"
+#include "support/repo_scene.h"
 
 using namespace replay;
 
@@ -43,15 +44,10 @@ std::string expectedPose(const solver::State& s) {
 }
 
 TEST(HintMarks, EachDigitFloatsReadablyAboveTheBlockAndShowsItsPose) {
-    TypeRegistry registry;
-    registerAllTypes(registry);
-    JsonSceneLoader loader(kRoot, registry);
-    registerExpanders(loader);
-    Scene scene;
+    testsupport::RepoScene built;
     std::string error;
-    scene.beginLoad();
-    ASSERT_TRUE(loader.build(scene, "block", error)) << error;
-    scene.endLoad();
+    ASSERT_TRUE(built.build("block", error)) << error;
+    Scene& scene = built.scene;
 
     int lying = 0, standing = 0;
     for (const auto& file : check::boardFiles(kRoot / "levels" / "block")) {

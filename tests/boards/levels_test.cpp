@@ -12,12 +12,13 @@
 #include "boards/board_file.h"
 #include "puzzles/solver.h"
 #include "support/temp_path.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 const std::filesystem::path kLevels = kRoot / "levels" / "block";
 
 board::Board load(const std::filesystem::path& file) {

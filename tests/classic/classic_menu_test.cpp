@@ -13,6 +13,7 @@
 #include "platform/json_scene_loader.h"
 #include "platform/widget_layout.h"
 #include "support/headless_replay.h"
+#include "support/repo_scene.h"
 
 using namespace testsupport;
 using nlohmann::json;
@@ -38,14 +39,10 @@ std::vector<std::string> courses() {
 Vec2 buttonCentre(const std::string& path) {
     static std::map<std::string, Vec2> centres;
     if (auto it = centres.find(path); it != centres.end()) return it->second;
-    tumble::TypeRegistry registry;
-    tumble::registerAllTypes(registry);
-    tumble::JsonSceneLoader loader(kRepoRoot, registry);
-    tumble::registerExpanders(loader);
-    Scene scene;
+    testsupport::RepoScene built;
     std::string error;
-    EXPECT_TRUE(loader.build(scene, "classic", error)) << error;
-    tumble::GameObject* o = scene.find(path);
+    EXPECT_TRUE(built.build("classic", error)) << error;
+    tumble::GameObject* o = built.scene.find(path);
     EXPECT_NE(o, nullptr) << "no object " << path;
     tumble::PixelRect rect;
     if (!o || !tumble::widgetRect(*o, Scene::kHeadlessScreen.x, Scene::kHeadlessScreen.y, rect)) return {};

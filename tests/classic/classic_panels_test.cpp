@@ -11,12 +11,14 @@
 #include "classic/lamp.h"
 #include "runtime/visual.h"
 #include "support/panel_fit.h"
+#include "support/repo_scene.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 struct Shown {
     const char* name;
@@ -35,18 +37,15 @@ const Shown kPanels[] = {
 constexpr float kPhoneWidth = 780, kPhoneHeight = 1688, kPhoneDensity = 2;
 
 TEST(ClassicPanels, FitPortraitAndLandscape) {
-    TypeRegistry registry;
-    registerAllTypes(registry);
-    JsonSceneLoader loader(kRoot, registry);
-    registerExpanders(loader);
     for (auto [width, height] : {std::pair{1080.0f, 1920.0f}, std::pair{720.0f, 1280.0f}, std::pair{1920.0f, 1080.0f},
                                  std::pair{1280.0f, 720.0f}, std::pair{800.0f, 600.0f},
                                  std::pair{kPhoneWidth, kPhoneHeight}}) {
         for (const Shown& s : kPanels) {
             SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(int(width)) + "x" + std::to_string(int(height)));
-            Scene scene;
+            testsupport::RepoScene built;
             std::string error;
-            ASSERT_TRUE(loader.build(scene, "classic", error)) << error;
+            ASSERT_TRUE(built.build("classic", error)) << error;
+            Scene& scene = built.scene;
             for (const char* top : {"Canvas/Start", "Canvas/NextLevel", "Canvas/End", "Canvas/Courses", "Canvas/Hud"})
                 scene.find(top)->setActive(false);
             for (const char* p : s.panels) scene.find(p)->setActive(true);
@@ -67,14 +66,11 @@ TEST(ClassicPanels, FitPortraitAndLandscape) {
 // course's pad (and no other) throws confetti set off by the look its block
 // wears, and the lamp's lit look is one the game declares, with a glow.
 TEST(ClassicLooks, TheLastPadCelebratesAndTheLampGlows) {
-    TypeRegistry registry;
-    registerAllTypes(registry);
-    JsonSceneLoader loader(kRoot, registry);
-    registerExpanders(loader);
-    Scene scene;
+    testsupport::RepoScene built;
     std::string error;
-    ASSERT_TRUE(loader.build(scene, "classic", error)) << error;
-    const LookTable& looks = registry.looks();
+    ASSERT_TRUE(built.build("classic", error)) << error;
+    Scene& scene = built.scene;
+    const LookTable& looks = built.registry.looks();
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE("course " + std::to_string(n));
         const std::string level = "Level" + std::to_string(n);

@@ -11,13 +11,14 @@
 
 #include "app/app.h"
 #include "support/scripted_run.h"
+#include "support/repo_root.h"
 
 using nlohmann::json;
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 // Each course's drags, in level order.
 std::vector<std::string> courses() {

@@ -17,12 +17,13 @@
 #include "puzzles/board_code.h"
 #include "boards/board_text.h"
 #include "support/native_only.h"
+#include "support/repo_root.h"
 
 namespace {
 
 using namespace tumble;
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 std::string readFile(const std::filesystem::path& p) {
     std::string text, error;

@@ -12,12 +12,13 @@
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "runtime/widgets.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 TEST(PaintLevelScenes, OneABoardWithItsNumberAndName) {
     const auto boards = check::boardFiles(kRoot / "levels" / "paint");

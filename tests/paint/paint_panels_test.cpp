@@ -7,12 +7,13 @@
 #include "app/app.h"
 #include "platform/json_scene_loader.h"
 #include "support/panel_fit.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 struct Shown {
     const char* name;

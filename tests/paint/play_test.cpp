@@ -1,16 +1,12 @@
 // What the paint game's player gets beyond its rules: Undo and Restart,
 // Retry, the best finish and its stars kept across runs, the level list with
-// the next board marked and the later ones locked, the rule sentences, the
-// ending's totals, and the par cache held to the solver.
+// the next board marked and the later ones locked, the rule sentences and the
+// ending's totals (the par cache is held to the solver in tests/shell).
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 
-#include "app/level_expander.h"
 #include "puzzles/board_check.h"
 #include "paint/paint_play.h"
 #include "paint_replay.h"
@@ -412,40 +408,6 @@ TEST(Ending, ItsTotalsAndTitleAreTrue) {
         EXPECT_EQ(paintreplay::text(end, "Canvas/GameWin/AllDone/Totals"), c.totals);
         EXPECT_TRUE(paintreplay::shown(end, "Canvas/GameWin/AllDone/Thanks"));
     }
-}
-
-// --- Par -----------------------------------------------------------------------
-
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TEST(PaintParCache, HoldsEveryBoardWithTheSolversPar) {
-    const auto folder = paintreplay::kRoot / "levels" / "paint";
-    std::map<std::string, std::string> cached;
-    std::istringstream lines(fileText(folder / kParCache));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] != '#') cached[line.substr(0, line.find(' '))] = line;
-    std::string expected;
-    bool same = true;
-    for (const auto& file : check::boardFiles(folder)) {
-        paint::Board b;
-        std::string error;
-        ASSERT_TRUE(paint::readBoardFile(file, file.filename().string(), b, error)) << error;
-        paintsolver::Solution s = paintsolver::solve(b);
-        ASSERT_TRUE(s.found) << file;
-        const std::string name = file.filename().string();
-        const std::string line = name + " " + std::to_string(s.moves.size()) + " " + boardHash(fileText(file));
-        expected += line + "\n";
-        same = same && cached[name] == line;
-        cached.erase(name);
-    }
-    EXPECT_TRUE(same && cached.empty()) << "levels/paint/" << kParCache
-                                        << " is out of date; below its comment it should read:\n"
-                                        << expected;
 }
 
 }  // namespace

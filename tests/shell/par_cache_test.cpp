@@ -1,29 +1,34 @@
-// The par of the rolling-block levels: levels/block/par.cache holds every
-// board's par as the solver finds it, and a level takes its par from the
+// The par of the levels: each game's levels/<game>/par.cache holds every
+// board's par as its solver finds it, and a level takes its par from the
 // cache only while its board still has the cached hash.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/app.h"
 #include "puzzles/board_check.h"
 #include "boards/board_file.h"
+#include "boards/paint_board.h"
 #include "platform/json_scene_loader.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
 #include "app/level_expander.h"
 #include "shell/level_par.h"
+#include "puzzles/paint_solver.h"
 #include "puzzles/solver.h"
 #include "support/temp_path.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -32,31 +37,57 @@ std::string fileText(const std::filesystem::path& file) {
     return text.str();
 }
 
+// What a game's cache line holds after the name: the par and the hash, and
+// for the rolling block its moves; nullopt when the solver finds no way.
+using CacheLineOf = std::function<std::optional<std::string>(const std::filesystem::path& file, std::string& error)>;
+
 TEST(ParCache, HoldsEveryBoardWithTheSolversPar) {
-    const auto folder = kRoot / "levels" / "block";
-    std::map<std::string, std::string> cached;
-    std::istringstream lines(fileText(folder / kParCache));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] != '#') cached[line.substr(0, line.find(' '))] = line;
-    std::string expected;
-    bool same = true;
-    for (const auto& file : check::boardFiles(folder)) {
-        board::Board b;
-        std::string error;
-        ASSERT_TRUE(board::readBoardFile(file, file.filename().string(), b, error)) << error;
-        solver::Solution s = solver::solve(b);
-        ASSERT_TRUE(s.found) << file;
-        std::string name = file.filename().string();
-        std::string letters;
-        for (solver::Move m : s.moves) letters += solver::moveLetter(m);
-        std::string line = name + " " + std::to_string(s.moves.size()) + " " + boardHash(fileText(file)) + " " + letters;
-        expected += line + "\n";
-        same = same && cached[name] == line;
-        cached.erase(name);
+    const struct {
+        const char* game;
+        CacheLineOf line;
+    } games[] = {
+        {"block",
+         [](const std::filesystem::path& file, std::string& error) -> std::optional<std::string> {
+             board::Board b;
+             if (!board::readBoardFile(file, file.filename().string(), b, error)) return std::nullopt;
+             solver::Solution s = solver::solve(b);
+             if (!s.found) return std::nullopt;
+             std::string letters;
+             for (solver::Move m : s.moves) letters += solver::moveLetter(m);
+             return std::to_string(s.moves.size()) + " " + boardHash(fileText(file)) + " " + letters;
+         }},
+        {"paint",
+         [](const std::filesystem::path& file, std::string& error) -> std::optional<std::string> {
+             paint::Board b;
+             if (!paint::readBoardFile(file, file.filename().string(), b, error)) return std::nullopt;
+             paintsolver::Solution s = paintsolver::solve(b);
+             if (!s.found) return std::nullopt;
+             return std::to_string(s.moves.size()) + " " + boardHash(fileText(file));
+         }},
+    };
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.game);
+        const auto folder = kRoot / "levels" / g.game;
+        std::map<std::string, std::string> cached;
+        std::istringstream lines(fileText(folder / kParCache));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line[0] != '#') cached[line.substr(0, line.find(' '))] = line;
+        std::string expected;
+        bool same = true;
+        for (const auto& file : check::boardFiles(folder)) {
+            std::string error;
+            std::optional<std::string> rest = g.line(file, error);
+            ASSERT_TRUE(rest) << file << ": " << (error.empty() ? "no solution" : error);
+            const std::string name = file.filename().string();
+            const std::string line = name + " " + *rest;
+            expected += line + "\n";
+            same = same && cached[name] == line;
+            cached.erase(name);
+        }
+        EXPECT_TRUE(same && cached.empty()) << "levels/" << g.game << "/" << kParCache
+                                            << " is out of date; below its comment it should read:\n"
+                                            << expected;
     }
-    EXPECT_TRUE(same && cached.empty()) << "levels/block/" << kParCache
-                                        << " is out of date; below its comment it should read:\n"
-                                        << expected;
 }
 
 TEST(ParCache, ALevelTakesTheCachedParOnlyForTheBoardItWasSolvedFrom) {

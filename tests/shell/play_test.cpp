@@ -13,6 +13,7 @@
 #include "rolling/progress.h"
 #include "shell/play_keys.h"
 #include "support/scripted_run.h"
+#include "support/repo_scene.h"
 
 using namespace replay;
 
@@ -197,15 +198,10 @@ TEST(Undo, StopsAtATileEffectAndARestartAndTakesBackAFall) {
 // A tap on the greyed Undo knocks as U does; once there is a roll to take
 // back, the same tap undoes it.
 TEST(Undo, ATapOnTheGreyedButtonKnocks) {
-    TypeRegistry registry;
-    registerAllTypes(registry);
-    JsonSceneLoader loader(kRoot, registry);
-    registerExpanders(loader);
-    Scene scene;
+    testsupport::RepoScene built;
     std::string error;
-    scene.beginLoad();
-    ASSERT_TRUE(loader.build(scene, "block", error)) << error;
-    scene.endLoad();
+    ASSERT_TRUE(built.build("block", error)) << error;
+    Scene& scene = built.scene;
     GameObject* undo = scene.find("Canvas/InGame/Undo");
     ASSERT_TRUE(undo);
     undo->parent()->setActive(true);
@@ -311,15 +307,10 @@ TEST(Locks, AGreyPressSaysWhatToFinishFirst) {
         EXPECT_EQ(offsetX(r.dumps[1], part), 0.0f);
     }
     // Panels draw in scene order: the selection comes after the in-game panel.
-    TypeRegistry registry;
-    registerAllTypes(registry);
-    JsonSceneLoader loader(kRoot, registry);
-    registerExpanders(loader);
-    Scene scene;
+    testsupport::RepoScene built;
     std::string error;
-    scene.beginLoad();
-    ASSERT_TRUE(loader.build(scene, "block", error)) << error;
-    scene.endLoad();
+    ASSERT_TRUE(built.build("block", error)) << error;
+    Scene& scene = built.scene;
     std::vector<std::string> panels;
     for (GameObject* c : scene.find("Canvas")->children()) panels.push_back(c->name());
     auto at = [&](const char* name) { return std::find(panels.begin(), panels.end(), name) - panels.begin(); };

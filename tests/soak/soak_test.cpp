@@ -35,12 +35,13 @@
 #include "support/scene_world.h"
 #include "support/temp_path.h"
 #include "support/sanitized.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 constexpr std::size_t kObjectSlack = 10;
 
 // Log lines that only a fault (of the engine or of a scene) writes.

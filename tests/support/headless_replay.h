@@ -16,13 +16,11 @@
 
 #include "app/app.h"
 #include "platform/sqlite_store.h"
+#include "support/repo_root.h"
 #include "support/scripted_run.h"
 #include "support/temp_path.h"
 
 namespace testsupport {
-
-// The repository, whose scenes and boards the runs load.
-inline const std::filesystem::path kRepoRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
 
 // The shipped board file of a game's level: levels/<game>/NN.txt.
 inline std::filesystem::path shippedBoard(const std::string& game, int level) {

@@ -8,29 +8,14 @@
 //   node --test tests/web/          (after scripts/build-web)
 // CHROMIUM=/path/to/chromium picks the browser (tests/web/chromium.mjs).
 
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch } from './chromium.mjs';
-import { GamePage, address, phone, root, serve, site, solution } from './game_page.mjs';
+import { GamePage, gameSite, phone, root, solution } from './game_page.mjs';
 
-let server, chromium, browser, base;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'tumble.wasm')), 'no build-web/: run scripts/build-web first');
-  server = await serve(site);
-  base = address(server);
-  chromium = await launch();
-  browser = chromium.browser;
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
-});
-
-const open = (query) => GamePage.open(browser, `${base}/index.html?${query}`);
+const game = gameSite();
+const open = (query) => game.open(query);
 
 const strokes = { U: [0, -140], D: [0, 140], L: [-140, 0], R: [140, 0] };
 
@@ -148,9 +133,9 @@ test('without a game the page opens the first screen', { timeout: 60000 }, async
 });
 
 test('a game the data does not have is named on the page, not a blank screen', { timeout: 60000 }, async () => {
-  const page = await browser.newPage();
+  const page = await game.browser.newPage();
   await page.setViewport(phone);
-  await page.goto(`${base}/index.html?game=nosuchgame`);
+  await page.goto(`${game.base}/index.html?game=nosuchgame`);
   await page.waitForFunction(() => document.getElementById('problem').style.display === 'block', { timeout: 30000 });
   const text = await page.evaluate(() => document.getElementById('problem').textContent);
   assert.match(text, /nosuchgame/);
@@ -198,7 +183,7 @@ test('the paint menu hides the links it has no address for, and Privacy opens th
     await navigator.serviceWorker.ready;
     while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
   });
-  const opened = browser.waitForTarget((t) => t.url().endsWith('/pages/privacy.html'), { timeout: 10000 });
+  const opened = game.browser.waitForTarget((t) => t.url().endsWith('/pages/privacy.html'), { timeout: 10000 });
   await g.tap('Canvas/Privacy');
   const privacy = await (await opened).page();
   await privacy.waitForFunction(() => document.readyState === 'complete');
@@ -213,7 +198,7 @@ test('the paint menu hides the links it has no address for, and Privacy opens th
 test('the page can be added to a home screen: its manifest, icons and favicon load, and it asks for nothing missing',
      { timeout: 60000 }, async () => {
   const missing = [];
-  const g = await GamePage.open(browser, `${base}/index.html?game=block`, (page) => {
+  const g = await GamePage.open(game.browser, `${game.base}/index.html?game=block`, (page) => {
     page.on('response', (r) => { if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`); });
   });
   await g.page.evaluate(async () => {

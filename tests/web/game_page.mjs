@@ -2,6 +2,7 @@
 // Chromium (chromium.mjs), and one page of the game with its console trace,
 // its state dump and touch.
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -50,6 +51,29 @@ export function serve(folder, headers = 'none') {
 }
 
 export const address = (server) => `http://127.0.0.1:${server.address().port}`;
+
+// What a test file of the game site needs: build-web/ served and Chromium
+// launched before its tests, both closed after them. The fields fill in
+// when the file's tests start; `open(query)` opens index.html?query.
+export function gameSite() {
+  const s = {
+    server: null, chromium: null, browser: null, base: '',
+    open: (query, prepare) => GamePage.open(s.browser, `${s.base}/index.html?${query}`, prepare),
+  };
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(site, 'tumble.wasm')), 'no build-web/: run scripts/build-web first');
+    s.server = await serve(site);
+    s.base = address(s.server);
+    const { launch } = await import('./chromium.mjs');
+    s.chromium = await launch();
+    s.browser = s.chromium.browser;
+  });
+  after(async () => {
+    await s.chromium?.close();
+    s.server?.close();
+  });
+  return s;
+}
 
 export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -141,6 +165,14 @@ export class GamePage {
       await this.touch('touchMove', [{ x: x + (dx * i) / 5, y: y + (dy * i) / 5 }]);
     }
     await this.touch('touchEnd', []);
+  }
+  // What a browser does when the tab goes to the background or comes back.
+  async visibility(hidden) {
+    await this.page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
   }
   async screenshot(name) {
     fs.mkdirSync(shots, { recursive: true });

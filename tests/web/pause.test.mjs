@@ -7,96 +7,12 @@
 //
 //   node --test tests/web/
 
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import http from 'node:http';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launch } from './chromium.mjs';
+import { gameSite, pause as sleep } from './game_page.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.join(root, 'build-web');
-const shots = path.join(root, 'build-web-screenshots');
-const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
-let server, chromium, base;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'tumble.wasm')), 'no build-web/: run scripts/build-web first');
-  fs.mkdirSync(shots, { recursive: true });
-  server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
-  chromium = await launch();
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
-});
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function open(query) {
-  const page = await chromium.browser.newPage();
-  await page.setViewport(phone);
-  const cdp = await page.createCDPSession();
-  const lines = [];
-  page.on('console', (m) => lines.push(m.text()));
-  page.on('pageerror', (e) => lines.push('pageerror ' + e.message));
-  await page.goto(`${base}/index.html?${query}`);
-  const g = {
-    page, lines,
-    count: (re) => lines.filter((l) => re.test(l)).length,
-    async dump() { return JSON.parse(await page.evaluate(() => Module.ccall('tumble_dump', 'string', [], []))); },
-    async shown(p) {
-      const o = (await g.dump()).objects[p];
-      return Boolean(o && o.activeInHierarchy);
-    },
-    async until(what, check, timeout = 20000) {
-      const end = Date.now() + timeout;
-      while (!(await check())) {
-        const broken = lines.find((l) => l.startsWith('pageerror '));
-        if (broken) throw new Error(broken);
-        if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last lines:\n${lines.slice(-10).join('\n')}`);
-        await sleep(50);
-      }
-    },
-    async rect(p) {
-      const text = await page.evaluate((o) => Module.ccall('tumble_widget_rect', 'string', ['string'], [o]), p);
-      assert.ok(text, `no widget on screen at ${p}`);
-      return JSON.parse(text);
-    },
-    async tap(p) {
-      const r = await g.rect(p);
-      const point = { x: r.x + r.width / 2, y: r.y + r.height / 2, id: 1 };
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-      await sleep(60);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    },
-    // What a browser does when the tab goes to the background or comes back.
-    async visibility(hidden) {
-      await page.evaluate((h) => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
-    },
-  };
-  await g.until('the first scene', async () => lines.some((l) => / scene /.test(l)));
-  return g;
-}
+const game = gameSite();
+const open = (query) => game.open(query);
 
 // The mean brightness of a screenshot's pixels (PNG decoded by the page itself).
 async function brightness(g) {
@@ -133,7 +49,7 @@ test('hiding the page pauses the game and draws the panel; showing it again wait
   const time = (await g.dump()).time;
   await g.visibility(false);
   await sleep(600);  // the panel's fade-in, and time for a game that would run on
-  await g.page.screenshot({ path: path.join(shots, 'web-paused.png') });
+  await g.screenshot('web-paused.png');
   assert.ok(await brightness(g) < playing - 40, 'the panel is drawn over the game');
   assert.ok(await g.shown('Canvas/Paused'), 'still paused once the page shows again');
   assert.equal(g.count(/^\d+ pause off$/), 0);
@@ -152,19 +68,19 @@ test('every button of the pause and settings panels is at least 44 x 44 CSS pixe
     { query: 'game=paint', enter: ['Canvas/Play'], pause: 'Canvas/Hud/Pause' },
     { query: 'game=classic', enter: ['Canvas/Start/Button', 'Canvas/Start/Continue/Button'], pause: 'Canvas/Hud/Pause' },
   ];
-  for (const game of games) {
-    const g = await open(game.query);
-    for (const b of game.enter) {
+  for (const each of games) {
+    const g = await open(each.query);
+    for (const b of each.enter) {
       await g.until(b, () => g.shown(b));
       await g.tap(b);
     }
-    await g.until('the pause button', () => g.shown(game.pause));
+    await g.until('the pause button', () => g.shown(each.pause));
     const sized = async (p) => {
       const r = await g.rect(p);
-      assert.ok(r.width >= 44 && r.height >= 44, `${game.query} ${p}: ${r.width} x ${r.height} CSS pixels`);
+      assert.ok(r.width >= 44 && r.height >= 44, `${each.query} ${p}: ${r.width} x ${r.height} CSS pixels`);
     };
-    await sized(game.pause);
-    await g.tap(game.pause);
+    await sized(each.pause);
+    await g.tap(each.pause);
     await g.until('the pause panel', () => g.shown('Canvas/Paused'));
     for (const b of ['Resume', 'Restart', 'Levels', 'Settings', 'Home']) await sized(`Canvas/Paused/${b}`);
     await g.tap('Canvas/Paused/Settings');

@@ -7,33 +7,19 @@
 //
 //   node --test tests/web/          (after scripts/build-web)
 
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch } from './chromium.mjs';
-import { GamePage, address, pause, phone, root, serve, site, solution } from './game_page.mjs';
+import { gameSite, pause, phone, root, solution } from './game_page.mjs';
 
 const kSide = 44;  // CSS pixels: the smallest target a finger hits reliably
 const kGap = 8;    // CSS pixels between two targets
 
-let server, chromium, browser, base;
+const game = gameSite();
 const problems = [];
 const seen = [];  // each screen and how many buttons it had, for the message
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(site, 'tumble.wasm')), 'no build-web/: run scripts/build-web first');
-  server = await serve(site);
-  base = address(server);
-  chromium = await launch();
-  browser = chromium.browser;
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
-});
 
 // The buttons a finger can press now: enabled, and not under a panel that
 // takes the press (a tap on the middle reaches the button); path and rect.
@@ -83,7 +69,7 @@ async function check(g, screen) {
 }
 
 async function open(query, prepare) {
-  return GamePage.open(browser, `${base}/index.html?${query}`, prepare);
+  return game.open(query, prepare);
 }
 
 async function tapTo(g, objectPath, shownPath = objectPath) {

@@ -9,12 +9,13 @@
 #include <algorithm>
 
 #include "window_fixture.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 TEST(ClassicWindow, StartContinueThenRollByMouseDragAndFinger) {
     window_fixture::GameWindow w;

@@ -14,12 +14,13 @@
 #include "runtime/scene.h"
 #include "runtime/visual.h"
 #include "support/recording_trace.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 constexpr Vec3 kEye{0, 6, -6};
 
 // A scene of boxes in looks of the test's own, gathered at given scene times.

@@ -9,12 +9,13 @@
 #include "platform/widget_layout.h"
 #include "runtime/cube_movement.h"
 #include "window_fixture.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 TEST(PaintWindow, PlayFromTheMenuThenRollByKeyMouseDragAndFinger) {
     window_fixture::GameWindow w;

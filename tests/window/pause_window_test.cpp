@@ -14,12 +14,13 @@
 
 #include "runtime/widgets.h"
 #include "window_fixture.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 struct Picture {
     std::vector<std::uint8_t> rgba;

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "window_fixture.h"
+#include "support/repo_root.h"
 
 using namespace tumble;
 
 namespace {
 
-const std::filesystem::path kRoot = std::filesystem::path(TUMBLE_TEST_DIR).parent_path().parent_path();
+const std::filesystem::path& kRoot = testsupport::kRepoRoot;
 
 bool shown(window_fixture::GameWindow& w, const std::string& path) {
     GameObject* o = w.scene().find(path);
