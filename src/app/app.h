@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "boards/board_to_play.h"
 #include "runtime/scene.h"
 
 namespace tumble {
@@ -24,7 +25,15 @@ struct AppOptions {
     std::string data;        // folder holding scenes/, levels/ and assets/
     std::string screenshot;  // windowed: write a PNG of the last frame and exit
     std::string size;        // windowed: "WxH" window size in pixels; empty: the remembered or default size
+    std::string board;       // --board: a share code to play at once (its game and scene follow from it)
+    BoardToPlay boardToPlay;  // what `board` stands for, once readBoardOption has read it
 };
+
+// --board CODE: the board the code stands for becomes the run's board to
+// play, and its game's board scene the first scene. Returns kExitOk (also
+// without --board), or kExitBadInput after one line on `err`: a bad code,
+// or --game or --scene beside it.
+int readBoardOption(AppOptions& options, std::ostream& err);
 
 // The most frames --frames runs: 46 hours of play at 60 frames a second.
 constexpr long long kMaxFrames = 10'000'000;

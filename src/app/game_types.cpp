@@ -50,15 +50,21 @@ void registerExpanders(JsonSceneLoader& loader) {
     };
     loader.addExpander("paint", paint::boardExpander(paintPar));
     loader.addExpander("paint-info", paint::infoExpander(paintPar));
+    loader.addExpander("paint-board", paint::playedBoardExpander([](const paint::Board& b) {
+        paintsolver::Solution s = paintsolver::solve(b, kLivePaintSearch);
+        return s.found ? static_cast<int>(s.moves.size()) : 0;
+    }));
     loader.addExpander("course", classic::expandCourse);
     // The levels' par and solution come from the solver as they load.
-    loader.addExpander("level", levelExpander([](const board::Board& b) -> std::optional<std::string> {
+    const SolutionOf solveBlock = [](const board::Board& b) -> std::optional<std::string> {
         solver::Solution s = solver::solve(b);
         if (!s.found) return std::nullopt;
         std::string letters;
         for (solver::Move m : s.moves) letters += solver::moveLetter(m);
         return letters;
-    }));
+    };
+    loader.addExpander("level", levelExpander(solveBlock));
+    loader.addExpander("board-level", boardLevelExpander(solveBlock));
 }
 
 }  // namespace tumble

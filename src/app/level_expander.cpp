@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "boards/board_file.h"
+#include "boards/board_to_play.h"
 #include "boards/board_text.h"
 #include "rolling/board_expander.h"
 #include "runtime/game_object.h"
+#include "runtime/scene.h"
 #include "shell/level_par.h"
 #include "puzzles/solver.h"
 
@@ -148,6 +150,30 @@ ObjectExpander levelExpander(SolutionOf solve) {
         info->title = b.name;
         info->caption = b.caption;
         board::buildLevel(context.scene, context.object, b, stepsOf(b, *moves));
+        return true;
+    };
+}
+
+ObjectExpander boardLevelExpander(SolutionOf solve) {
+    return [solve = std::move(solve)](const ExpandContext& context, std::string& error) {
+        if (!context.args.empty()) {
+            error = "\"expand\": kind 'board-level' takes no arguments (it plays the board chosen to play)";
+            return false;
+        }
+        const BoardToPlay& chosen = context.scene.session<BoardToPlay>();
+        if (chosen.game != "block" || chosen.text.empty()) {
+            error = "no rolling-block board to play (open one from My boards, or run tumble --board CODE)";
+            return false;
+        }
+        const std::string label = chosen.name.empty() ? "board" : "board '" + chosen.name + "'";
+        board::Board b;
+        if (!board::parseBoard(chosen.text, label, b, error)) return false;
+        const std::optional<std::string> moves = solve(b);
+        auto* info = context.object.addComponent<LevelPar>();
+        info->par = moves ? static_cast<int>(moves->size()) : 0;
+        info->title = chosen.name.empty() ? b.name : chosen.name;
+        info->caption = b.caption;
+        board::buildLevel(context.scene, context.object, b, moves ? stepsOf(b, *moves) : std::vector<board::SolutionStep>{});
         return true;
     };
 }

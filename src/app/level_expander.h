@@ -37,6 +37,15 @@ std::string boardHash(std::string_view text);  // 16 hex digits
 
 ObjectExpander levelExpander(SolutionOf solve);
 
+// Kind "board-level", no arguments: the level of the session's BoardToPlay
+// (boards/board_to_play.h), a block board from the shelf, the editor, a link
+// or the day. It is solved as it loads (no cache holds it); a board without
+// a solution still loads, with no par, no hints and no Show me. The HUD's
+// name is the BoardToPlay's, else the board's own.
+//
+//   { "name": "Board", "active": false, "expand": { "kind": "board-level" } }
+ObjectExpander boardLevelExpander(SolutionOf solve);
+
 // The par of a board of either game: the folder's par.cache's when it holds
 // `file` (named `relative` in messages) as `text` is now, else `solve()`'s.
 // False with a message naming the cache's line when the cache cannot be read.

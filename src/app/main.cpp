@@ -1,6 +1,7 @@
 // tumble: the game and its developer tools.
 //   tumble [--headless] [--game block|paint|classic] [--scene NAME] [--store FILE]
 //          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE] [--size WxH]
+//          [--board CODE]
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data", options.data, "folder holding scenes/, levels/ and assets/");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame and exit");
     cli.add_option("--size", options.size, "window size in pixels, WIDTHxHEIGHT (default: as the window was last left)");
+    cli.add_option("--board", options.board,
+                   "play the board a share code stands for, at once, in its own game (exit 2 with one line: a bad code)");
     cli.footer(
         "Input files: one FRAME EVENT ARGS a line. Positions of pointer-* and touch-* events are window pixels\n"
         "from the BOTTOM-left corner, y counting up (as the game's input has them): a point near the top of a\n"
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitOk : kExitBadInput;
     }
     if (int code = 0; runSubcommand(cli, code)) return code;
+    if (int code = readBoardOption(options, std::cerr); code != kExitOk) return code;
     auto dataDir = findDataDir(options.data, argv[0]);
     if (options.game.empty()) options.game = firstGame(dataDir, options.scene);
     if (options.headless) return runHeadless(options, dataDir, std::cout, std::cerr);

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "runtime/background.h"
+#include "runtime/board_shelf.h"
 #include "runtime/services.h"
 
 namespace tumble {
@@ -20,6 +21,7 @@ struct ServiceSet {
     std::unique_ptr<AdvertService> adverts;
     std::unique_ptr<Clipboard> clipboard;  // null headless and in the browser
     std::unique_ptr<BackgroundWork> work;  // null where the run has no worker thread
+    std::unique_ptr<BoardShelf> shelf;     // beside the progress file, or in memory as the store is
 
     Services view(TraceSink* trace) const {
         Services s;
@@ -32,6 +34,7 @@ struct ServiceSet {
         s.adverts = adverts.get();
         s.work = work.get();
         s.clipboard = clipboard.get();
+        s.shelf = shelf.get();
         return s;
     }
     // Sends the backends' notices for the player (a progress file set aside,
@@ -42,7 +45,8 @@ struct ServiceSet {
 // Builds the backends for a run. Headless runs record sounds and links in the
 // trace instead of playing or opening them. (The browser build has its own,
 // in app/web/.)
-// `dataDir` holds the game's own pages that links may open.
+// `dataDir` holds the game's own pages that links may open. An audio backend
+// already in `out` is kept.
 bool makeServices(const AppOptions& options, const std::filesystem::path& dataDir, ServiceSet& out, std::ostream& err);
 
 }  // namespace tumble

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "runtime/text.h"
+#include "shell/board_play.h"
 #include "shell/screens_extra.h"
 #include "shell/settings.h"
 
@@ -18,6 +19,22 @@ int readRunInput(const AppOptions& options, std::vector<ScriptEvent>& events, st
         err << "tumble: --dt must be a positive number of seconds\n";
         return kExitBadInput;
     }
+    return kExitOk;
+}
+
+int readBoardOption(AppOptions& options, std::ostream& err) {
+    if (options.board.empty()) return kExitOk;
+    std::string error;
+    if (!options.scene.empty()) error = "--board plays its board in its own scene; leave out --scene";
+    else if (!play::boardFromCode(options.board, options.boardToPlay, error)) error = oneLine(error);
+    else if (!options.game.empty() && options.game != options.boardToPlay.game)
+        error = "--board holds a " + options.boardToPlay.game + " board, not one of --game " + options.game;
+    if (!error.empty()) {
+        err << "tumble: " << error << '\n';
+        return kExitBadInput;
+    }
+    options.game = options.boardToPlay.game;
+    options.scene = play::boardScene(options.game);
     return kExitOk;
 }
 
@@ -41,6 +58,7 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
     session.scene->setCatalog(session.catalog.get());
     session.scene->setLooks(&session.registry.looks());
     play::applyStoredSettings(*session.scene);
+    if (!options.boardToPlay.text.empty()) session.scene->session<BoardToPlay>() = options.boardToPlay;
     std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;
     if (!session.scene->loadNow(first, error)) {
         err << "tumble: " << oneLine(error) << '\n';

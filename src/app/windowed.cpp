@@ -8,15 +8,18 @@
 #include <chrono>
 #include <deque>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <thread>
 
 #include "app/app.h"
 #include "app/frame_pacer.h"
 #include "app/input_script.h"
+#include "app/late_audio.h"
 #include "app/quit_signals.h"
 #include "app/session.h"
 #include "app/window_size.h"
+#include "platform/sdl_audio.h"
 #include "platform/sdl_window.h"
 #include "platform/sqlite_store.h"
 #include "runtime/text.h"
@@ -94,6 +97,86 @@ int play(const AppOptions& options, Session& session, Window& window, ScriptPlay
     return kExitOk;
 }
 
+// A stream that holds what is written to it until release(), then writes
+// through (the backends made while loading keep the stream for later).
+class HeldOutput : public std::streambuf {
+public:
+    // What was held goes to `to`, or nowhere when it is null; later output goes to `to`, or to `fallback`.
+    void release(std::ostream* to, std::ostream& fallback) {
+        if (to) to->write(held_.data(), std::streamsize(held_.size()));
+        held_.clear();
+        to_ = to ? to : &fallback;
+    }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        char ch = char(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (to_) to_->write(s, n);
+        else held_.append(s, std::size_t(n));
+        return n;
+    }
+
+private:
+    std::string held_;
+    std::ostream* to_ = nullptr;
+};
+
+// Loads the session on a second thread while the main thread opens the
+// window and its GL context (most of the wait for a first frame): the scene,
+// its boards and the sounds' samples. The scene is touched by the loading
+// thread alone until finish() joins it and hands it over; the loading makes
+// no GL and no SDL call.
+class SessionLoad {
+public:
+    SessionLoad(const AppOptions& options, const std::filesystem::path& dataDir, TraceSink* trace, std::ostream& err,
+                Session& session, const Extension& extend)
+        : session_(session) {
+        if (!options.headless) {
+            auto late = std::make_unique<LateAudio>();
+            late_ = late.get();
+            session.backends.audio = std::move(late);
+        }
+        thread_ = std::thread([this, &options, dataDir, trace, &err, extend] {
+            code_ = openSession(options, dataDir, trace, err, session_, extend);
+            if (late_)
+                for (const std::string& name : knownClipNames())
+                    clips_.emplace(name, synthesizeClip(name, SdlAudio::kRate));
+        });
+    }
+    ~SessionLoad() {
+        if (thread_.joinable()) thread_.join();
+    }
+    SessionLoad(const SessionLoad&) = delete;
+    SessionLoad& operator=(const SessionLoad&) = delete;
+
+    // On the main thread, once SDL's video is up: opens the audio device.
+    void startAudio() {
+        if (late_ && !audio_) audio_ = std::make_unique<SdlAudio>();
+    }
+    // Joins the loading; the session's exit code (kExitOk: the first scene loaded).
+    int finish() {
+        if (!thread_.joinable()) return code_;
+        thread_.join();
+        if (late_ && audio_) {
+            audio_->adoptClips(clips_);
+            late_->attach(std::move(audio_));
+        }
+        return code_;
+    }
+
+private:
+    Session& session_;
+    std::thread thread_;
+    int code_ = kExitOk;
+    LateAudio* late_ = nullptr;
+    std::unique_ptr<SdlAudio> audio_;
+    std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> clips_;
+};
+
 }  // namespace
 
 int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir, const Extension& extend) {
@@ -101,7 +184,11 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     if (int code = readRunInput(options, events, std::cerr); code != kExitOk) return code;
     bool scripted = !options.input.empty() || !options.screenshot.empty();
 
-    WindowTrace trace(scripted ? &std::cout : nullptr);
+    // What the loading writes (its trace, its messages) is held until the
+    // window is open: a run whose window did not open says only that.
+    HeldOutput heldTrace, heldErr;
+    std::ostream traceOut(&heldTrace), loadErr(&heldErr);  // outlive the session, whose backends keep them
+    WindowTrace trace(scripted ? &traceOut : nullptr);
     Window window;
     WindowOptions windowOptions;
     windowOptions.vsync = !scripted;
@@ -119,19 +206,28 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
         windowOptions.width = size->width;
         windowOptions.height = size->height;
     }
-    if (!window.open(windowOptions, error)) {
-        std::cerr << "tumble: " << oneLine(error) << '\n';
-        return kExitFailure;
-    }
-    window.setOverlaySource(&trace.recent());
-    watchQuitSignals();
+
     int code = kExitOk;
+    // From here on a quit signal ends the run cleanly (the loading opens the store at once).
+    watchQuitSignals();
     {
         // The session (store, audio) ends before the window quits SDL.
         auto session = std::make_unique<Session>();
-        code = openSession(options, dataDir, &trace, std::cerr, *session, extend);
-        ScriptPlayer script(std::move(events), options.input);
-        if (code == kExitOk) code = play(options, *session, window, script, scripted);
+        SessionLoad load(options, dataDir, &trace, loadErr, *session, extend);
+        bool opened = window.open(windowOptions, error);
+        if (opened) load.startAudio();
+        code = load.finish();
+        heldTrace.release(opened ? &std::cout : nullptr, std::cout);
+        heldErr.release(opened ? &std::cerr : nullptr, std::cerr);
+        if (!opened) {
+            std::cerr << "tumble: " << oneLine(error) << '\n';
+            code = kExitFailure;
+        }
+        if (code == kExitOk) {
+            window.setOverlaySource(&trace.recent());
+            ScriptPlayer script(std::move(events), options.input);
+            code = play(options, *session, window, script, scripted);
+        }
     }
     std::cout.flush();
     if (int w = 0, h = 0; !scripted && window.restoredSize(w, h) && !writeWindowSize(sizeFile, {w, h}))

@@ -12,7 +12,9 @@
 //   PaintEaten    a cube's AddColor ate a paint tile: which cube, the floor
 //                 cell the tile lay on, and how many active paint tiles are left.
 //   LevelWon      LevelManager started the win sequence: the stored counter
-//                 as read at the win, and the one stored for the next level.
+//                 as read at the win, and the one stored for the next level;
+//                 PaintBoardPlay, for a board of the player's, with both 0
+//                 (it stores no counter).
 //
 // Order. A key or a swipe says CubesMoved or CubesBlocked in the update
 // phase of its frame (the menu's demonstration, in the routine phase), or

@@ -4,6 +4,7 @@
 
 #include "boards/board_build.h"
 #include "boards/board_text.h"
+#include "boards/board_to_play.h"
 #include "boards/detect.h"
 #include "boards/paint_board.h"
 #include "paint/add_color.h"
@@ -213,6 +214,26 @@ ObjectExpander infoExpander(BoardPar parOf) {
         if (parOf && !parOf(context, file, context.args.at("file"), text, b, par, error)) return false;
         addInfo(context.object, b, par);
         return true;
+    };
+}
+
+ObjectExpander playedBoardExpander(std::function<int(const Board&)> solve) {
+    return [solve = std::move(solve)](const ExpandContext& context, std::string& error) {
+        if (!context.args.empty()) {
+            error = "\"expand\": kind 'paint-board' takes no arguments (it plays the board chosen to play)";
+            return false;
+        }
+        const BoardToPlay& chosen = context.scene.session<BoardToPlay>();
+        if (chosen.game != "paint" || chosen.text.empty()) {
+            error = "no paint board to play (open one from My boards, or run tumble --board CODE)";
+            return false;
+        }
+        Board b;
+        if (!parseBoard(chosen.text, chosen.name.empty() ? "board" : "board '" + chosen.name + "'", b, error))
+            return false;
+        PaintBoardInfo* info = addInfo(context.object, b, solve ? solve(b) : 0);
+        if (!chosen.name.empty()) info->name = chosen.name;
+        return buildBoard(context, b, true, false, error);
     };
 }
 

@@ -41,6 +41,11 @@ ObjectExpander boardExpander(BoardPar par);
 // entry's object, for the level list.
 ObjectExpander infoExpander(BoardPar par);
 
+// Kind "paint-board", no arguments: the board of the session's BoardToPlay
+// (boards/board_to_play.h), played with input; `solve` gives its par (0 for
+// none), since no cache holds it. The name is the BoardToPlay's, else the board's.
+ObjectExpander playedBoardExpander(std::function<int(const Board&)> solve);
+
 // Builds the board's objects under `root`; false with a message when the
 // cube-movement service type is missing from the registry.
 bool buildBoard(const ExpandContext& context, const Board& board, bool input, bool wrap, std::string& error);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "boards/board_to_play.h"
 #include "paint/level_manager.h"
 #include "paint/paint_events.h"
 #include "paint/paint_expander.h"
@@ -85,6 +86,7 @@ const TypeInfo& PaintBoardInfo::typeInfo() {
 const TypeInfo& PaintPlay::typeInfo() {
     static const TypeInfo info = TypeInfo::describe<PaintPlay>("PaintPlay")
                                      .field("level", &PaintPlay::level)
+                                     .field("playsBoard", &PaintPlay::playsBoard)
                                      .field("undoButton", &PaintPlay::undoButton)
                                      .field("restartButton", &PaintPlay::restartButton)
                                      .field("parTxt", &PaintPlay::parTxt)
@@ -135,7 +137,8 @@ void PaintPlay::start() {
     show(ruleBox, !rule.empty());
     if (parTxt) {
         ProgressStore* store = scene().services().store;
-        const int best = store && level > 0 ? store->getInt(paint::bestKey(level), 0) : 0;
+        const std::string key = bestKeyOf();
+        const int best = store && !key.empty() ? store->getInt(key, 0) : 0;
         std::string text = par > 0 ? "par " + std::to_string(par) : "";
         if (best > 0) text += (text.empty() ? "best " : " \u00b7 best ") + std::to_string(best);
         setText(parTxt, text);
@@ -153,7 +156,10 @@ void PaintPlay::update() {
         else if (!won) Restart();
     }
     // Escape goes back one screen, to the menu, as its button does.
-    if (in.keyDown(Key::Escape)) scene().requestLoad("Menu");
+    if (in.keyDown(Key::Escape)) {
+        if (playsBoard) boardplay::leave(scene());
+        else scene().requestLoad("Menu");
+    }
     if (in.keyDown(Key::Enter)) {
         if (shown(nextButton)) scene().press(*nextButton);
         else if (shown(replayButton)) scene().press(*replayButton);
@@ -190,6 +196,7 @@ void PaintPlay::Restart() { scene().requestLoad(scene().name()); }
 void PaintPlay::Retry() { Restart(); }
 
 void PaintPlay::Levels() {
+    if (playsBoard) return boardplay::leave(scene());
     scene().session<paint::OpenLevelList>().open = true;
     scene().requestLoad("Menu");
 }
@@ -200,11 +207,11 @@ void PaintPlay::finish(int moves) {
     history_.clear();
     int best = moves;
     int stars = par > 0 ? starsFor(moves, par) : 0;
-    if (ProgressStore* store = scene().services().store; store && level > 0) {
-        const int stored = store->getInt(paint::bestKey(level), 0);
+    if (ProgressStore* store = scene().services().store; store && !bestKeyOf().empty()) {
+        const int stored = store->getInt(bestKeyOf(), 0);
         if (stored > 0 && stored < best) best = stored;
-        if (stored == 0 || moves < stored) store->setInt(paint::bestKey(level), moves);
-        if (stars > store->getInt(paint::starsKey(level), 0)) store->setInt(paint::starsKey(level), stars);
+        if (stored == 0 || moves < stored) store->setInt(bestKeyOf(), moves);
+        if (stars > store->getInt(starsKeyOf(), 0)) store->setInt(starsKeyOf(), stars);
     }
     std::string result = movesText(moves);
     if (par > 0) result += " \u00b7 par " + std::to_string(par);
@@ -212,6 +219,16 @@ void PaintPlay::finish(int moves) {
     setText(resultTxt, result);
     setText(starsTxt, stars > 0 ? starText(stars) : "");
     refresh();
+}
+
+std::string PaintPlay::bestKeyOf() const {
+    if (playsBoard) return boardplay::bestKey(scene().session<BoardToPlay>().resultKey);
+    return level > 0 ? paint::bestKey(level) : std::string();
+}
+
+std::string PaintPlay::starsKeyOf() const {
+    if (playsBoard) return boardplay::starsKey(scene().session<BoardToPlay>().resultKey);
+    return level > 0 ? paint::starsKey(level) : std::string();
 }
 
 void PaintPlay::refresh() {

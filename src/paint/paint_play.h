@@ -64,6 +64,10 @@ public:
 
     // Designer-set.
     int level = 0;                       // this scene's level number
+    // The scene plays the session's BoardToPlay (boards/board_to_play.h):
+    // its best goes under its resultKey, and Escape and Levels go back
+    // where it came from.
+    bool playsBoard = false;
     GameObject* undoButton = nullptr;    // greyed while nothing can be undone
     GameObject* restartButton = nullptr;
     Text* parTxt = nullptr;              // HUD: "par 7 · best 6"
@@ -100,6 +104,9 @@ private:
     };
     void finish(int moves);
     void refresh();
+    // Where this board's best and stars are kept; empty: nowhere.
+    std::string bestKeyOf() const;
+    std::string starsKeyOf() const;
 
     CubeMovement* service_ = nullptr;
     std::vector<GridCell> now_;  // where the cubes stand after the last step heard

@@ -5,6 +5,7 @@
 #include "paint/level_manager.h"
 #include "paint/menu_manager.h"
 #include "paint/new_input.h"
+#include "paint/paint_board_play.h"
 #include "paint/paint_play.h"
 
 namespace tumble {
@@ -26,6 +27,7 @@ void registerPaintTypes(TypeRegistry& registry) {
     registry.add(PaintPlay::typeInfo());
     registry.add(PaintLevels::typeInfo());
     registry.add(PaintEnding::typeInfo());
+    registry.add(PaintBoardPlay::typeInfo());
 }
 
 }  // namespace tumble

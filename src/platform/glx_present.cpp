@@ -36,4 +36,27 @@ void SubBufferCopy::copy(int x, int y, int width, int height) const {
 #endif
 }
 
+void GlDriverPreload::start() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (thread_.joinable() || display_) return;
+    // Two threads talk to X from now on (on two connections).
+    XInitThreads();
+    thread_ = std::thread([this] {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return;
+        // Asking for the GLX extensions makes the GL library pick and load the screen's driver.
+        (void)glXQueryExtensionsString(display, DefaultScreen(display));
+        display_ = display;
+    });
+#endif
+}
+
+void GlDriverPreload::finish() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+    display_ = nullptr;
+#endif
+}
+
 }  // namespace tumble

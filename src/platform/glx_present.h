@@ -7,6 +7,7 @@
 // from sdl_window.cpp: the X11 headers' macros stay in here.
 
 #include <string>
+#include <thread>
 
 struct SDL_Window;
 
@@ -24,6 +25,26 @@ public:
 private:
     void* display_ = nullptr;
     unsigned long drawable_ = 0;
+};
+
+// Loads the GL driver on a display connection of its own, on a second
+// thread, while SDL starts its video on the first: the driver's load and
+// relocation (most of what opening a GL context costs, on Mesa with LLVM
+// above all) then overlaps SDL's start instead of following it. The window's
+// own connection finds the driver loaded. Does nothing without an X display.
+class GlDriverPreload {
+public:
+    GlDriverPreload() = default;
+    ~GlDriverPreload() { finish(); }
+    GlDriverPreload(const GlDriverPreload&) = delete;
+    GlDriverPreload& operator=(const GlDriverPreload&) = delete;
+    void start();
+    // Waits for the load and closes the connection; call it once the window's context is current.
+    void finish();
+
+private:
+    std::thread thread_;
+    void* display_ = nullptr;
 };
 
 }  // namespace tumble

@@ -13,7 +13,7 @@ SdlAudio::SdlAudio() {
     }
     subsystem_ = true;
     SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
+    want.freq = kRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
     want.samples = 512;  // about 10 ms: a swipe sounds with the roll, not after it
@@ -42,6 +42,11 @@ std::shared_ptr<const SoundClip> SdlAudio::clipFor(const AudioClip& clip) {
         unknownReported_[clip.name] = true;
     }
     return it->second;
+}
+
+void SdlAudio::adoptClips(const std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>>& clips) {
+    for (const auto& [name, clip] : clips)
+        if (clip && clip->sampleRate == sampleRate_) clips_.emplace(name, clip);
 }
 
 void SdlAudio::play(const AudioClip& clip) {

@@ -24,6 +24,12 @@ public:
     void loop(const AudioClip& clip) override;
     void stopLoop() override;
     bool hasDevice() const { return device_ != 0; }
+    // The rate asked of the device (it may give another).
+    static constexpr int kRate = 48000;
+    // Takes clips made beforehand (on another thread, say: the music alone
+    // takes milliseconds to make), by name, so that they are not made on
+    // their first play; clips of another rate than the device's are left.
+    void adoptClips(const std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>>& clips);
 
 private:
     static void callback(void* self, unsigned char* stream, int bytes);

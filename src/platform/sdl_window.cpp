@@ -111,6 +111,26 @@ std::string findDefaultFont() {
 Window::Window() = default;
 Window::~Window() { close(); }
 
+bool Window::startVideo(std::string& error) {
+    if (sdlStarted_) return true;
+    // Touch events made from the mouse would count twice; SDL's mouse events
+    // made from touches are filtered out by SdlInput.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Mesa's software rasteriser wakes one thread per core for every draw;
+    // for a window of this size two do the work at a fraction of the CPU
+    // time (the wake-ups cost more than they share). A value the user set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
+    preload_.start();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError() +
+                ". Is there a display? Run with --headless to play without one";
+        preload_.finish();
+        return false;
+    }
+    sdlStarted_ = true;
+    return true;
+}
+
 bool Window::open(const WindowOptions& options, std::string& error) {
     pauseOnFocusLoss_ = options.pauseOnFocusLoss;
     std::string fontFile = options.fontFile.empty() ? findDefaultFont() : options.fontFile;
@@ -119,19 +139,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
                 "install the package fonts-dejavu-core";
         return false;
     }
-    // Touch events made from the mouse would count twice; SDL's mouse events
-    // made from touches are filtered out by SdlInput.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Mesa's software rasteriser wakes one thread per core for every draw;
-    // for a window of this size two do the work at a fraction of the CPU
-    // time (the wake-ups cost more than they share). A value the user set wins.
-    setenv("LP_NUM_THREADS", "2", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError() +
-                ". Is there a display? Run with --headless to play without one";
-        return false;
-    }
-    sdlStarted_ = true;
+    if (!startVideo(error)) return false;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -162,6 +170,8 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    // The window's own connection has its driver now; the second one goes.
+    preload_.finish();
     keepDriverLoaded();
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 or later is needed; this display offers " + std::to_string(epoxy_gl_version() / 10) +
@@ -200,6 +210,7 @@ void Window::close() {
     }
     copy_.close();
     copying_ = false;
+    preload_.finish();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (sdlStarted_) {

@@ -131,6 +131,8 @@ public:
     const GlUi& ui() const { return ui_; }
 
 private:
+    // Starts SDL's video, and beside it, on a second thread, the GL driver's load.
+    bool startVideo(std::string& error);
     bool pauseOnFocusLoss_ = false;
     void refreshSize();
     bool ensureTargets(std::string& error);
@@ -141,6 +143,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool sdlStarted_ = false;
+    GlDriverPreload preload_;
     bool overlay_ = false;
     const std::deque<std::string>* overlaySource_ = nullptr;
 

@@ -29,6 +29,8 @@ public:
     virtual std::optional<std::optional<std::string>> get(const std::string& key) = 0;  // outer empty: failed
     virtual bool set(const std::string& key, const std::string& value) = 0;
     virtual std::optional<std::vector<std::string>> keys() = 0;
+    // Removing a key that is not there succeeds.
+    virtual bool remove(const std::string& key) = 0;
     // Why the last call failed, for the notice.
     virtual std::string lastError() const = 0;
 };

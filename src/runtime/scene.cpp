@@ -450,14 +450,19 @@ void Scene::requestLoad(int index) {
 
 // --- frame loop -------------------------------------------------------------
 
-void Scene::requestGame(const std::string& game) {
+void Scene::requestGame(const std::string& game) { requestGame(game, {}); }
+
+void Scene::requestGame(const std::string& game, const std::string& sceneName) {
     GameManifest manifest;
     std::string error;
     if (!catalog_ || !catalog_->manifest(game, manifest, error) || manifest.scenes.empty()) {
         log("game switch refused: no game '" + game + "'" + (error.empty() ? "" : " (" + error + ")"));
         return;
     }
+    if (!sceneName.empty() && !manifest.contains(sceneName))
+        log("game '" + game + "' has no scene '" + sceneName + "'; its first scene loads");
     pendingGame_ = game;
+    pendingGameScene_ = manifest.contains(sceneName) ? sceneName : std::string();
 }
 
 void Scene::setPaused(bool paused) {
@@ -562,11 +567,12 @@ void Scene::frame(float dt) {
     freeDestroyed();
     if (!pendingGame_.empty()) {
         std::string game = std::exchange(pendingGame_, {});
+        std::string first = std::exchange(pendingGameScene_, {});
         GameManifest manifest;
         std::string error;
         if (catalog_ && catalog_->manifest(game, manifest, error) && !manifest.scenes.empty()) {
             setGame(std::move(manifest), builder_);
-            pendingLoad_ = manifest_.scenes.front();
+            pendingLoad_ = first.empty() ? manifest_.scenes.front() : first;
         }
     }
     if (!pendingLoad_.empty()) {

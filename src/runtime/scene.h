@@ -152,6 +152,9 @@ public:
     void setCatalog(const GameCatalog* catalog) { catalog_ = catalog; }
     const GameCatalog* catalog() const { return catalog_; }
     void requestGame(const std::string& game);
+    // The same, loading the game's scene `sceneName` instead of its first
+    // (the first when the game's list lacks it, with a log line).
+    void requestGame(const std::string& game, const std::string& sceneName);
     // The looks the games declared for their shapes, for the renderer (may be
     // none: every shape plain). The table outlives the scene.
     void setLooks(const LookTable* looks) { looks_ = looks; }
@@ -343,6 +346,7 @@ private:
     std::string sceneName_;
     std::string pendingLoad_;
     std::string pendingGame_;
+    std::string pendingGameScene_;  // empty: the game's first scene
     bool loading_ = false;
     const GameCatalog* catalog_ = nullptr;
     const LookTable* looks_ = nullptr;

@@ -18,6 +18,7 @@
 namespace tumble {
 
 class BackgroundWork;
+class BoardShelf;  // runtime/board_shelf.h
 class Clipboard;
 class Collider;
 class GameObject;
@@ -160,6 +161,7 @@ struct Services {
     AdvertService* adverts = nullptr;
     BackgroundWork* work = nullptr;  // runtime/background.h
     Clipboard* clipboard = nullptr;  // runtime/background.h
+    BoardShelf* shelf = nullptr;  // the player's own boards; null: none are kept
 };
 
 }  // namespace tumble

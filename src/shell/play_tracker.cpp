@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "boards/board_to_play.h"
 #include "rolling/block_events.h"
 #include "runtime/game_object.h"
 #include "runtime/scene.h"
@@ -59,6 +60,7 @@ const TypeInfo& PlayTracker::typeInfo() {
                                      .field("endingMoreTxt", &PlayTracker::endingMoreTxt)
                                      .field("endingButton", &PlayTracker::endingButton).needs<Button>()
                                      .field("bump", &PlayTracker::bump)
+                                     .field("playsBoard", &PlayTracker::playsBoard)
                                      .field("moves", &PlayTracker::moves)
                                      .field("level", &PlayTracker::level)
                                      .field("par", &PlayTracker::par)
@@ -234,7 +236,7 @@ void PlayTracker::takeIn() {
     settle(false);
 }
 
-bool PlayTracker::canUndo() const { return level > 0 && !history_.empty() && atRest(); }
+bool PlayTracker::canUndo() const { return level != 0 && !history_.empty() && atRest(); }
 
 bool PlayTracker::atRest() const { return !rolling_ && !pending_ && !falling_ && !controlsTaken_ && !winning_; }
 
@@ -301,8 +303,8 @@ void PlayTracker::settle(bool rollingOn) {
 }
 
 void PlayTracker::enterLevel(const BlockPlaced& e) {
-    if (!e.board || e.level == 0) return;
-    level = e.level;
+    if (!e.board || (e.level == 0 && !playsBoard)) return;
+    level = playsBoard ? kBoard : e.level;
     auto* info = e.board->getComponent<LevelPar>();
     par = info ? info->par : 0;
     newAttempt();
@@ -319,21 +321,27 @@ void PlayTracker::finished(const LevelFinished& e) {
     winning_ = false;
     levelCount_ = e.levels;
     if (level == 0) return;
-    const int stars = play::starsFor(moves, par);
+    // A board without a solution has no par, so no stars.
+    const int stars = par > 0 ? play::starsFor(moves, par) : 0;
     int best = moves;
-    if (ProgressStore* store = scene().services().store) {
-        int stored = store->getInt(play::bestKey(level), 0);
+    const std::string& resultKey = scene().session<BoardToPlay>().resultKey;
+    const std::string bestKey = level == kBoard ? boardplay::bestKey(resultKey) : play::bestKey(level);
+    const std::string starsKey = level == kBoard ? boardplay::starsKey(resultKey) : play::starsKey(level);
+    if (ProgressStore* store = scene().services().store; store && !bestKey.empty()) {
+        int stored = store->getInt(bestKey, 0);
         if (stored > 0 && stored < best) best = stored;
-        if (stored == 0 || moves < stored) store->setInt(play::bestKey(level), moves);
-        if (stars > store->getInt(play::starsKey(level), 0)) store->setInt(play::starsKey(level), stars);
+        if (stored == 0 || moves < stored) store->setInt(bestKey, moves);
+        if (stars > store->getInt(starsKey, 0)) store->setInt(starsKey, stars);
     }
     if (resultTxt)
-        resultTxt->text = std::to_string(moves) + (moves == 1 ? " move" : " moves") + ", par " + std::to_string(par) +
-                          ", best " + std::to_string(best);
-    if (starsTxt) starsTxt->text = play::starText(stars);
-    const bool last = level >= levelCount_;
-    show(nextButton, !last);
-    show(endingNextButton, last);
+        resultTxt->text = std::to_string(moves) + (moves == 1 ? " move" : " moves") +
+                          (par > 0 ? ", par " + std::to_string(par) : "") + ", best " + std::to_string(best);
+    if (starsTxt) starsTxt->text = stars > 0 ? play::starText(stars) : "";
+    if (level != kBoard) {
+        const bool last = level >= levelCount_;
+        show(nextButton, !last);
+        show(endingNextButton, last);
+    }
     level = 0;
     history_.clear();
 }

@@ -66,10 +66,15 @@ public:
     Text* endingMoreTxt = nullptr;   // ending: the stars still to find, or that none are
     GameObject* endingButton = nullptr;
     AudioClip bump{"bump"};  // the knock of a locked control
+    // The scene plays the session's BoardToPlay (boards/board_to_play.h), a
+    // board without a level number: it counts as entered whatever its
+    // number, and its best goes under its resultKey, never a level's keys.
+    bool playsBoard = false;
 
     // Working state, in the dump.
     int moves = 0;  // in this attempt
-    int level = 0;  // being played; 0 for none
+    int level = 0;  // being played; 0 for none, kBoard for the session's board
+    static constexpr int kBoard = -1;
     int par = 0;
 
     void awake() override;

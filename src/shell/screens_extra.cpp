@@ -1,5 +1,7 @@
 #include "shell/screens_extra.h"
 
+#include "shell/board_play.h"
+
 #include <algorithm>
 
 #include "runtime/game_object.h"
@@ -150,6 +152,7 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(GameHub::typeInfo());
     registry.add(BackToGames::typeInfo());
     registry.add(LinkButton::typeInfo());
+    registerBoardPlayTypes(registry);
 }
 
 }  // namespace tumble

@@ -18,8 +18,6 @@ using namespace tumble;
 
 namespace {
 
-const std::filesystem::path& kRoot = testsupport::kRepoRoot;
-
 struct Shown {
     const char* name;
     std::vector<const char*> panels;  // shown, in this order

@@ -26,8 +26,10 @@ TEST(PaintLevelScenes, OneABoardWithItsNumberAndName) {
     GameManifest manifest;
     std::string error;
     ASSERT_TRUE(loadManifest(kRoot, "paint", manifest, error)) << error;
-    ASSERT_EQ(manifest.scenes.size(), boards.size() + 1);
+    // The menu, a scene a board, and the scene that plays the player's own boards.
+    ASSERT_EQ(manifest.scenes.size(), boards.size() + 2);
     EXPECT_EQ(manifest.scenes[0], "Menu");
+    EXPECT_EQ(manifest.scenes.back(), "paint-board");
 
     TypeRegistry registry;
     registerAllTypes(registry);

@@ -53,9 +53,9 @@ TEST(MenuLinks, EachButtonShowsWhileItHasAnAddressAndOpensIt) {
     } cases[] = {
         {"as shipped: only the privacy page", "", false, false},
         {"both set", R"({"rateLink": "https://rate.example.org/t", "moreGamesLink": "https://games.example.org/",
-                         "privacyLink": "pages/privacy.html"})", true, true},
+                         "privacyLink": "pages/privacy.html", "boardLink": ""})", true, true},
         {"one set", R"({"rateLink": "", "moreGamesLink": "https://games.example.org/",
-                        "privacyLink": "pages/privacy.html"})", false, true},
+                        "privacyLink": "pages/privacy.html", "boardLink": ""})", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -34,6 +34,11 @@ struct FakeStorage : TextStorage {
         for (auto& [k, v] : *items) out.push_back(k);
         return out;
     }
+    bool remove(const std::string& key) override {
+        if (*broken) return false;
+        items->erase(key);
+        return true;
+    }
     std::string lastError() const override { return "QuotaExceededError"; }
 };
 

@@ -705,6 +705,39 @@ TEST(WindowProgram, WithoutADisplayItSaysSoOnceAndExits1) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
+// The scene loads on a second thread while the window opens: whichever
+// fails says so in one message, and a window that did not open is all a
+// run says (no trace, no scene message), as when one followed the other.
+TEST(WindowProgram, ALoadAndAWindowThatFailSayOneThing) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
+    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    auto input = testsupport::uniqueTempPath("tumble-failing") += ".input";
+    std::ofstream(input) << "";
+    const std::string scripted = " --frames 1 --input " + input.string();
+    struct Case {
+        std::string args, env;
+        bool needsDisplay;
+        int code;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--scene nosuch" + scripted, "SDL_AUDIODRIVER=dummy", true, kExitBadInput, "unknown scene 'nosuch'"},
+        {"--scene nosuch" + scripted, noDisplay, false, kExitFailure, "--headless"},
+        {"--scene board" + scripted, noDisplay, false, kExitFailure, "--headless"},
+    };
+    for (const Case& c : cases) {
+        if (c.needsDisplay && !display) continue;
+        ProgramRun run = runProgram(c.args, c.env);
+        EXPECT_EQ(run.code, c.code) << c.env << ' ' << c.args << '\n' << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        if (c.code == kExitFailure) {
+            EXPECT_EQ(run.out, "") << "a run without a window printed a trace";
+        }
+    }
+    std::filesystem::remove(input);
+}
+
 }  // namespace
 
 namespace {

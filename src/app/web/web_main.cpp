@@ -2,8 +2,10 @@
 // (scenes, levels, font) into /data before main() runs; main() opens the
 // canvas and the same session a desktop run opens, for the game and scene
 // the page's address names (?game=paint&scene=Menu; without a game, the
-// first screen, as the desktop program starts), then hands the frame
-// loop to the browser: one call per animation frame.
+// first screen, as the desktop program starts; ?board=CODE plays the board
+// a share code stands for, in its game, and a bad code opens the first
+// screen with one notice), then hands the frame loop to the browser: one
+// call per animation frame.
 //
 // Game frames run at a steady 60 per second whatever the display's rate, by
 // the desktop window's pacer (app/frame_pacer.h) on the time the browser
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/app.h"
@@ -46,6 +49,10 @@ EM_JS(char*, tumble_url_parameter, (const char* name), {
 
 EM_JS(void, tumble_page_ready, (), {
     if (Module.onGameReady) Module.onGameReady();
+});
+
+EM_JS(void, tumble_board_notice, (const char* text), {
+    if (Module.onNotice) Module.onNotice(UTF8ToString(text));
 });
 
 // A page cannot close its own tab: quitting stops the game and the page says so.
@@ -160,6 +167,22 @@ int main() {
     page = new Page;  // lives as long as the page: the browser owns the loop from here on
     page->options.scene = urlParameter("scene", "");
     page->options.game = urlParameter("game", "");
+    // A board link names its board alone: the code says the game and the scene.
+    std::string badLink;
+    page->options.board = urlParameter("board", "");
+    if (!page->options.board.empty()) {
+        page->options.game.clear();
+        page->options.scene.clear();
+        std::ostringstream why;
+        if (readBoardOption(page->options, why) != kExitOk) {
+            badLink = why.str();
+            while (!badLink.empty() && badLink.back() == '\n') badLink.pop_back();
+            if (badLink.rfind("tumble: ", 0) == 0) badLink.erase(0, 8);
+            badLink = "This board link does not work (" + badLink + "); nothing was changed.";
+            page->options.board.clear();
+            page->options.boardToPlay = {};
+        }
+    }
     if (page->options.game.empty()) page->options.game = firstGame(kData, page->options.scene);
     std::string error;
     if (!page->window.open(kFont, error)) {
@@ -170,6 +193,10 @@ int main() {
     if (int code = openSession(page->options, kData, &page->trace, std::cerr, *page->session); code != kExitOk)
         return code;
     page->audio = dynamic_cast<WebAudio*>(page->session->backends.audio.get());
+    if (!badLink.empty()) {
+        page->session->scene->log(badLink);
+        tumble_board_notice(badLink.c_str());
+    }
     tumble_page_ready();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, pageHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pageBlurred);

@@ -9,6 +9,7 @@
 #include "app/service_set.h"
 #include "platform/bullet_physics.h"
 #include "platform/logging_adverts.h"
+#include "platform/text_shelf.h"
 #include "platform/text_value_store.h"
 #include "platform/web/local_storage.h"
 #include "platform/web/web_audio.h"
@@ -37,6 +38,7 @@ bool makeServices(const AppOptions&, const std::filesystem::path&, ServiceSet& o
     out.physics = std::make_unique<BulletPhysics>();
     out.tweens = std::make_unique<Tweener>();
     out.store = std::make_unique<TextValueStore>(openLocalStorage());
+    out.shelf = std::make_unique<TextShelf>(openLocalStorage());
     out.audio = std::make_unique<WebAudio>();
     out.links = std::make_unique<WebLinkOpener>(err);
     out.adverts = std::make_unique<LoggingAdverts>(&err);

@@ -45,6 +45,16 @@ EM_JS(int, tumble_storage_set, (const char* key, const char* value), {
     }
 });
 
+EM_JS(int, tumble_storage_remove, (const char* key), {
+    try {
+        localStorage.removeItem(UTF8ToString(key));
+        return 1;
+    } catch (e) {
+        Module.tumbleStorageError = String(e);
+        return 0;
+    }
+});
+
 // Every key, each followed by a zero byte, in one malloc'd block; null on failure.
 EM_JS(char*, tumble_storage_keys, (int* length), {
     try {
@@ -93,6 +103,7 @@ public:
     bool set(const std::string& key, const std::string& value) override {
         return tumble_storage_set(key.c_str(), value.c_str()) == 1;
     }
+    bool remove(const std::string& key) override { return tumble_storage_remove(key.c_str()) == 1; }
     std::optional<std::vector<std::string>> keys() override {
         int length = 0;
         char* block = tumble_storage_keys(&length);
