@@ -25,6 +25,7 @@ struct AppOptions {
     std::string data;        // folder holding scenes/, levels/ and assets/
     std::string screenshot;  // windowed: write a PNG of the last frame and exit
     std::string size;        // windowed: "WxH" window size in pixels; empty: the remembered or default size
+    std::string date;        // the daily boards' day, "YYYY-MM-DD"; empty: today (UTC), or 2027-01-01 headless
     std::string board;       // --board: a share code to play at once (its game and scene follow from it)
     BoardToPlay boardToPlay;  // what `board` stands for, once readBoardOption has read it
 };

@@ -1,6 +1,7 @@
 // tumble: the game and its developer tools.
 //   tumble [--headless] [--game block|paint|classic] [--scene NAME] [--store FILE]
 //          [--input FILE] [--frames N] [--dt SECONDS] [--data DIR] [--screenshot FILE] [--size WxH]
+//          [--date YYYY-MM-DD]
 //          [--board CODE]
 
 #include <CLI/CLI.hpp>
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data", options.data, "folder holding scenes/, levels/ and assets/");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame and exit");
     cli.add_option("--size", options.size, "window size in pixels, WIDTHxHEIGHT (default: as the window was last left)");
+    cli.add_option("--date", options.date,
+                   "the day whose daily boards the first screen offers, YYYY-MM-DD (default: today's UTC date; "
+                   "headless runs 2027-01-01, so their traces stay the same from day to day)");
     cli.add_option("--board", options.board,
                    "play the board a share code stands for, at once, in its own game (exit 2 with one line: a bad code)");
     cli.footer(

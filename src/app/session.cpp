@@ -1,7 +1,9 @@
 #include "app/session.h"
 
+#include <ctime>
 #include <ostream>
 
+#include "puzzles/daily.h"
 #include "runtime/text.h"
 #include "shell/board_play.h"
 #include "shell/screens_extra.h"
@@ -17,6 +19,10 @@ int readRunInput(const AppOptions& options, std::vector<ScriptEvent>& events, st
     }
     if (!(options.dt > 0)) {
         err << "tumble: --dt must be a positive number of seconds\n";
+        return kExitBadInput;
+    }
+    if (int day = 0; !options.date.empty() && !daily::parseDate(options.date, day)) {
+        err << "tumble: --date takes a day as YYYY-MM-DD, from 2000-01-01 on, not \"" << oneLine(options.date) << "\"\n";
         return kExitBadInput;
     }
     return kExitOk;
@@ -57,6 +63,11 @@ int openSession(const AppOptions& options, const std::filesystem::path& dataDir,
     session.catalog = std::make_unique<FileGameCatalog>(dataDir);
     session.scene->setCatalog(session.catalog.get());
     session.scene->setLooks(&session.registry.looks());
+    // The daily boards' day: the one asked for, else a fixed day headless
+    // (traces stay the same from day to day), else today's UTC date.
+    int& day = session.scene->session<daily::Today>().day;
+    if (options.date.empty() || !daily::parseDate(options.date, day))
+        day = options.headless ? daily::kHeadlessDay : daily::dayOf(std::time(nullptr));
     play::applyStoredSettings(*session.scene);
     if (!options.boardToPlay.text.empty()) session.scene->session<BoardToPlay>() = options.boardToPlay;
     std::string first = options.scene.empty() ? manifest.scenes.front() : options.scene;

@@ -129,7 +129,10 @@ void carvePart(Grid& g, const Box& box, Rng& rng) {
             for (int x = x0; x < x0 + w; ++x) g.set(x, z, 'o');
     };
     const int w0 = rng.between(3, box.width), h0 = rng.between(3, box.height);
-    fill(box.x + rng.below(box.width - w0 + 1), box.z + rng.below(box.height - h0 + 1), w0, h0);
+    // One draw a statement: the compiler picks the order of a call's arguments.
+    const int left = box.x + rng.below(box.width - w0 + 1);
+    const int near = box.z + rng.below(box.height - h0 + 1);
+    fill(left, near, w0, h0);
     for (int k = rng.between(1, 3); k > 0; --k) {
         // Each rectangle holds a tile already there, so the part stays in one piece.
         board::Pos anchor = pick(cellsOf(g, box, 'o'), rng);

@@ -6,7 +6,8 @@
 // comes from our own PRNG (xoshiro256**, seeded by splitmix64) through
 // integer arithmetic only - no standard distributions, whose output each
 // library may define its own way, no floating point, no unordered
-// containers. A try that misses the band is followed by the next try drawn
+// containers, never two draws in one call's arguments (their order is the
+// compiler's). A try that misses the band is followed by the next try drawn
 // from the same stream, so the result depends on the seed and band alone.
 
 #include <cstdint>

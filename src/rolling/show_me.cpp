@@ -123,15 +123,18 @@ Routine ShowMe::Play(int run) {
         // Over the bottom edge on the roll's side.
         const Vec3 pivot = ghost->position() + turn.toward * halfExtent(*ghost, turn.toward) -
                            Vec3{0, halfExtent(*ghost, {0, 1, 0}), 0};
+        // With reduced motion the ghost stands in each pose in turn, in the
+        // time a roll takes, instead of rolling and gliding between them.
+        const bool still = scene().reducedMotion();
         for (int k = 0; k < kRollSteps; ++k) {
-            ghost->rotateAround(pivot, turn.axis, turn.sign * kStepDegrees);
+            if (!still) ghost->rotateAround(pivot, turn.axis, turn.sign * kStepDegrees);
             co_await nextFrame();
             if (run != runs_) co_return;
         }
         // Where a tile carried the block on, the ghost follows.
         const Vec3 from = ghost->position(), fromScale = ghost->localScale();
         const Vec3 to = step->position(), toScale = step->localScale();
-        if ((to - from).length() > kFar) {
+        if (!still && (to - from).length() > kFar) {
             for (float t = 0; t < kGlide; t += deltaTime()) {
                 ghost->setLocalScale(fromScale * (1 - t / kGlide));
                 co_await nextFrame();
@@ -144,7 +147,7 @@ Routine ShowMe::Play(int run) {
                 co_await nextFrame();
                 if (run != runs_) co_return;
             }
-        } else if ((to - from).length() > 0.05f || (toScale - fromScale).length() > 0.05f) {
+        } else if (!still && ((to - from).length() > 0.05f || (toScale - fromScale).length() > 0.05f)) {
             for (float t = 0; t < kGlide; t += deltaTime()) {
                 ghost->setPosition(Vec3::lerp(from, to, t / kGlide));
                 ghost->setLocalScale(Vec3::lerp(fromScale, toScale, t / kGlide));

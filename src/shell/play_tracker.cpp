@@ -143,7 +143,8 @@ void PlayTracker::locked(const LevelLocked& e) {
 void PlayTracker::knock(GameObject* button) {
     scene().playSound(bump);
     endShake();
-    if (!button) return;
+    // With reduced motion the clip alone says no.
+    if (!button || scene().reducedMotion()) return;
     // A grid places its cells whatever their own rects say: then what the
     // button shows (its label, stars, padlock) shakes instead.
     bool inGrid = false;
@@ -213,7 +214,8 @@ void PlayTracker::ShowEnding() {
 // The stars count up and their line drops in with a bounce that dies away.
 void PlayTracker::animateEnding() {
     if (endingSince_ < 0 || !endingStarsTxt) return;
-    const double t = std::min(1.0, (time() - endingSince_) / kEndingCountSeconds);
+    // With reduced motion the total stands at once, at rest.
+    const double t = scene().reducedMotion() ? 1.0 : std::min(1.0, (time() - endingSince_) / kEndingCountSeconds);
     const int shownStars = static_cast<int>(std::lround(endingStars_ * t));
     endingStarsTxt->text = "\u2605 " + std::to_string(shownStars) + " of " + std::to_string(3 * levelCount_);
     if (auto* rect = endingStarsTxt->gameObject().getComponent<ScreenRect>()) {

@@ -9,6 +9,7 @@
 #include "runtime/widgets.h"
 #include "shell/block_words.h"
 #include "shell/control_hint.h"
+#include "shell/daily_boards.h"
 #include "shell/editor.h"
 #include "shell/game_progress.h"
 #include "shell/still.h"
@@ -115,7 +116,12 @@ void GameHub::awake() {
 
 void GameHub::update() {
     if (!input().keyDown(Key::Escape)) return;
-    if (auto* quit = gameObject().getComponent<QuitConfirm>()) quit->asking() ? quit->Stay() : quit->AskQuit();
+    auto* quit = gameObject().getComponent<QuitConfirm>();
+    auto* daily = gameObject().getComponent<DailyBoards>();
+    // One screen back: the question, then the daily panel, then ask.
+    if (quit && quit->asking()) quit->Stay();
+    else if (daily && daily->isOpen()) daily->CloseDaily();
+    else if (quit) quit->AskQuit();
 }
 
 void GameHub::Open() {
@@ -151,6 +157,7 @@ void registerShellTypes(TypeRegistry& registry) {
     registry.add(PauseOverlay::typeInfo());
     registry.add(SettingsPanel::typeInfo());
     registry.add(GameHub::typeInfo());
+    registry.add(DailyBoards::typeInfo());
     registry.add(BackToGames::typeInfo());
     registry.add(LinkButton::typeInfo());
     registry.add(BoardEditor::typeInfo());

@@ -63,6 +63,7 @@ const TypeInfo& ShelfList::typeInfo() {
                                      .field("closeOperation", &ShelfList::closeOperation)
                                      .operationOn("closeTarget")
                                      .field("rows", &ShelfList::rows)
+                                     .field("bottomMargin", &ShelfList::bottomMargin)
                                      .field("emptyTxt", &ShelfList::emptyTxt)
                                      .field("pageTxt", &ShelfList::pageTxt)
                                      .field("prevButton", &ShelfList::prevButton)
@@ -102,6 +103,30 @@ void ShelfList::start() {
 void ShelfList::update() {
     // Escape goes back one step while My boards shows, as its Back does.
     if (shown(panel) && input().keyDown(Key::Escape)) Back();
+    // The window turned or changed size: the page keeps its first board in sight.
+    if (shown(panel) && pageRows() != shownRows_) {
+        page = page * std::max(1, shownRows_) / pageRows();
+        refresh();
+    }
+}
+
+int ShelfList::pageRows() const {
+    const Canvas* canvas = scene().findFirst<Canvas>();
+    const Vec2 screen = scene().screenSize();
+    const float shorter = std::min(screen.x, screen.y);
+    if (!canvas || canvas->scaleBy != "shorter" || shorter <= 0) return std::max(1, static_cast<int>(rows.size()));
+    // The window's shorter side spans the reference's shorter side.
+    const float referenceShorter = std::min(canvas->referenceSize.x, canvas->referenceSize.y);
+    const float height = screen.y * referenceShorter / shorter;
+    int fit = 0;
+    for (GameObject* row : rows) {
+        const auto* rect = row ? row->getComponent<ScreenRect>() : nullptr;
+        if (!rect) break;
+        const float bottom = height + rect->offset.y - rect->size.y / 2;  // above the bottom edge
+        if (bottom < bottomMargin) break;
+        ++fit;
+    }
+    return std::max(1, fit);
 }
 
 void ShelfList::Open() {
@@ -145,7 +170,10 @@ void ShelfList::read() {
             const std::string prefix = b.name + ":";
             std::string why = row.problem.rfind(prefix, 0) == 0 ? row.problem.substr(prefix.size()) : row.problem;
             while (!why.empty() && why.front() == ' ') why.erase(0, 1);
-            row.result = "cannot be played: " + why;
+            // One line on the row; the whole reason goes to the log.
+            scene().log("My boards: " + row.problem);
+            constexpr std::size_t kShown = 20;
+            row.result = "bad board: " + (why.size() > kShown ? why.substr(0, kShown - 3) + "..." : why);
         }
         row.board = std::move(b);
         all_.push_back(std::move(row));
@@ -176,14 +204,16 @@ int ShelfList::parOf(const ShelfBoard& b) {
 }
 
 void ShelfList::refresh() {
-    const int perPage = std::max(1, static_cast<int>(rows.size()));
+    const int perPage = std::min(pageRows(), std::max(1, static_cast<int>(rows.size())));
+    shownRows_ = perPage;
     const int pages = std::max(1, (boards + perPage - 1) / perPage);
     page = std::clamp(page, 0, pages - 1);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         GameObject* rowObject = rows[static_cast<std::size_t>(i)];
         const int at = page * perPage + i;
-        show(rowObject, at < boards);
-        if (at >= boards) continue;
+        const bool used = i < perPage && at < boards;
+        show(rowObject, used);
+        if (!used) continue;
         const Row& row = all_[static_cast<std::size_t>(at)];
         GameObject* playButton = childNamed(rowObject, "Play");
         setChildText(rowObject, "Name", row.board.name);
@@ -196,16 +226,15 @@ void ShelfList::refresh() {
         setText(pageTxt, "Page " + std::to_string(page + 1) + " of " + std::to_string(pages));
         show(&pageTxt->gameObject(), pages > 1);
     }
-    show(prevButton, pages > 1);
-    show(nextButton, pages > 1);
-    setInteractable(prevButton, page > 0);
-    setInteractable(nextButton, page + 1 < pages);
+    // Only the ways that lead somewhere.
+    show(prevButton, page > 0);
+    show(nextButton, page + 1 < pages);
 }
 
 const ShelfList::Row* ShelfList::rowOf(GameObject* pressed) const {
     // The row is the pressed button's parent; its place on the page gives the board.
     GameObject* rowObject = pressed ? pressed->parent() : nullptr;
-    const int perPage = std::max(1, static_cast<int>(rows.size()));
+    const int perPage = std::max(1, shownRows_);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i] == rowObject) {
             const std::size_t at = static_cast<std::size_t>(page * perPage) + i;

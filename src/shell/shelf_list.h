@@ -33,7 +33,10 @@ public:
     std::vector<GameObject*> hide;     // hidden while it shows (the level list, the menu's own keys)
     GameObject* closeTarget = nullptr;  // Back calls `closeOperation` on it (the level list's way in)
     std::string closeOperation;
-    std::vector<GameObject*> rows;     // one a board of the page, top down
+    std::vector<GameObject*> rows;     // one a board of the page, top down, anchored to the top edge
+    // Canvas units above the bottom edge that rows keep clear of (the pages'
+    // buttons, Back): a short window shows fewer rows a page.
+    float bottomMargin = 400;
     Text* emptyTxt = nullptr;          // the shelf is empty: how to get boards
     Text* pageTxt = nullptr;           // "Page 1 of 3"
     GameObject* prevButton = nullptr;
@@ -78,10 +81,13 @@ private:
     };
     void refresh();
     void read();
+    // How many rows fit the window now (at least one).
+    int pageRows() const;
     const Row* rowOf(GameObject* pressed) const;
     int parOf(const ShelfBoard& board);
 
     std::vector<Row> all_;
+    int shownRows_ = 0;  // rows a page when the page was last filled
 };
 
 }  // namespace tumble

@@ -93,7 +93,7 @@ public:
           }) {}
 };
 
-inline Played run(const Script& script, const StoreFile& store, const std::filesystem::path& data = kRoot) {
+inline Played run(const Script& script, const testsupport::StoreFile& store, const std::filesystem::path& data = kRoot) {
     return testsupport::runScript(script, store, "block", data);
 }
 

@@ -34,14 +34,15 @@ std::string fileText(const std::filesystem::path& file) {
 }
 
 // A run of `game` on the store file in `dir` (its boards beside it).
-Played runIn(const testsupport::TempDir& dir, const std::string& game, const testsupport::ScriptLines& script) {
+Played runIn(const testsupport::TempDir& dir, const std::string& game, const testsupport::ScriptLines& script,
+             const std::filesystem::path& data = testsupport::kRepoRoot) {
     AppOptions options;
     options.game = game;
     options.store = (dir.path() / "progress.sqlite").string();
     options.frames = script.frame + 5;
     std::ostringstream out, err;
     Played r;
-    r.code = testsupport::runScripted(options, script.text(), testsupport::kRepoRoot, out, err);
+    r.code = testsupport::runScripted(options, script.text(), data, out, err);
     r.out = out.str();
     r.err = err.str();
     std::istringstream in(r.out);
@@ -51,6 +52,19 @@ Played runIn(const testsupport::TempDir& dir, const std::string& game, const tes
             r.dumps.push_back(json::parse(line.substr(a + 6)));
     }
     return r;
+}
+
+// The game's data in `dir`/data with scenes/links.json setting the share links' page.
+std::filesystem::path dataWithBoardLink(const testsupport::TempDir& dir, const std::string& base) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    fs::copy(testsupport::kRepoRoot / "scenes", data / "scenes", fs::copy_options::recursive);
+    fs::copy(testsupport::kRepoRoot / "levels", data / "levels", fs::copy_options::recursive);
+    std::ofstream(data / "scenes" / "links.json") << R"({"rateLink": "", "moreGamesLink": "", )"
+                                                  << R"("privacyLink": "pages/privacy.html", "boardLink": ")" << base
+                                                  << "\"}";
+    return data;
 }
 
 // Keys of the store other than the boards' own.
@@ -106,7 +120,7 @@ TEST(MyBoards, ABlockBoardKeptInOneSessionIsPlayedFromTheListInTheNextAndItsBest
     EXPECT_TRUE(interactable(list, std::string(kRow1) + "/Play"));
     // The bad one is listed as such, and neither plays nor shares; it can still go.
     EXPECT_EQ(text(list, std::string(kRow2) + "/Name"), "Zigzag");
-    EXPECT_EQ(text(list, std::string(kRow2) + "/Result").rfind("cannot be played: ", 0), 0u)
+    EXPECT_EQ(text(list, std::string(kRow2) + "/Result").rfind("bad board: ", 0), 0u)
         << text(list, std::string(kRow2) + "/Result");
     EXPECT_FALSE(interactable(list, std::string(kRow2) + "/Play"));
     EXPECT_FALSE(interactable(list, std::string(kRow2) + "/Share"));
@@ -239,3 +253,29 @@ TEST(MyBoards, StoredTextIsCheckedAsABoardFileBeforeItIsPlayed) {
         }
     }
 }
+
+TEST(MyBoards, ShareGivesTheLinkOnThePagesAddressWhenOneIsSet) {
+    testsupport::TempDir dir("tumble-my-boards");
+    const std::string board = fileText(replay::boardFile(1));
+    {
+        FolderShelf shelf(shelfFolderFor(dir.path() / "progress.sqlite"));
+        std::string error;
+        ASSERT_TRUE(shelf.put("block", {"Mine", board}, error)) << error;
+    }
+    board::Board b;
+    std::string code, error;
+    ASSERT_TRUE(board::parseBoard(board, "Mine", b, error)) << error;
+    ASSERT_TRUE(code::encode(b, code, error)) << error;
+    replay::Script s;
+    s.click("Canvas/Menu/Play");
+    s.click("Canvas/LevelSelection/MyBoards");
+    s.click(std::string(kRow1) + "/Share");
+    s.dump();
+    Played r = runIn(dir, "block", s, dataWithBoardLink(dir, "https://example.org/tumble/"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(text(r.dumps[0], "Canvas/MyBoards/Share/Title"), "Share \"Mine\"");
+    EXPECT_EQ(text(r.dumps[0], "Canvas/MyBoards/Share/Link"), "https://example.org/tumble/?board=" + code);
+    EXPECT_EQ(r.count("log", "share Mine: " + code + " https://example.org/tumble/?board=" + code), 1);
+}
+

@@ -394,6 +394,77 @@ TEST(Ending, AfterTheLastLevel) {
     EXPECT_TRUE(shown(r.dumps[3], "Canvas/LevelSelection"));
 }
 
+// With reduced motion the block game holds still where it would only show
+// off: the Show me ghost stands in each pose of the way in turn instead of
+// rolling between them, a locked level's tap knocks with the clip alone, and
+// the ending's total stands at once. With full motion the same runs move,
+// so the checks can tell the two apart.
+bool squareTurn(const json& rotation) {  // a quaternion of whole quarter turns
+    for (const json& v : rotation) {
+        const float a = std::fabs(v.get<float>());
+        bool near = false;
+        for (float k : {0.0f, 0.5f, 0.70710678f, 1.0f}) near = near || std::fabs(a - k) < 0.01f;
+        if (!near) return false;
+    }
+    return true;
+}
+
+TEST(ReducedMotion, TheGhostStandsPoseToPoseALockDoesNotShakeTheEndingStandsAtOnce) {
+    const int n = boardCount();
+    const solver::Solution last = solver::solve(loadBoard(n));
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "reduced motion" : "full motion");
+        auto fill = [&](SqliteStore& store) {
+            store.setString("2", "1");
+            if (calm) store.setInt(play::kReducedMotionKey, 1);
+        };
+        testsupport::StoreFile store(fill);
+        Script s;
+        enterLevel(s, 3);  // locked: it knocks
+        s.wait(2);
+        s.dump();  // 0: mid-knock
+        s.click("Canvas/LevelSelection/1");
+        for (int i = 0; i < 3; ++i) s.click("Canvas/InGame/Restart");
+        s.click("Canvas/InGame/ShowMe");
+        for (int i = 0; i < 16; ++i) {
+            s.wait(7);
+            s.dump();  // 1-16: the ghost under way
+        }
+        Played r = run(s, store);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.dumps.size(), 17u);
+        EXPECT_EQ(r.count("sound", "bump"), 1);
+        const json lockOffset = component(object(r.dumps[0], "Canvas/LevelSelection/3/Lock"), "ScreenRect").at("offset");
+        EXPECT_EQ(lockOffset[0].get<float>() == 0.0f, calm) << lockOffset;
+        int turning = 0, poses = 0;
+        json seen;
+        for (std::size_t i = 1; i < r.dumps.size(); ++i) {
+            const json& ghost = object(r.dumps[i], "Ghost");
+            if (!ghost.at("activeInHierarchy").get<bool>()) continue;
+            turning += !squareTurn(ghost.at("rotation"));
+            poses += ghost.at("position") != seen;
+            seen = ghost.at("position");
+        }
+        EXPECT_EQ(turning == 0, calm) << turning << " dumps caught the ghost mid-roll";
+        EXPECT_GE(poses, 4) << "the ghost goes along the way";
+    }
+
+    testsupport::StoreFile store([&](SqliteStore& s) {
+        s.setString(std::to_string(n), "1");
+        s.setInt(play::kReducedMotionKey, 1);
+    });
+    Script s;
+    enterLevel(s, n);
+    s.play(last.moves, last.effects);
+    s.wait(60);
+    key(s, "Enter");
+    s.dump();
+    Played r = run(s, store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(text(r.dumps[0], "Canvas/Ending/Stars"), "\u2605 3 of " + std::to_string(3 * n));
+}
+
 // Retry on the complete panel (or R there) plays the finished level again
 // from its start, with its name on the HUD and a fresh count of moves; the
 // panel named it.
