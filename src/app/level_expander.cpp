@@ -129,7 +129,7 @@ ObjectExpander levelExpander(SolutionOf solve) {
                 return false;
             }
         std::filesystem::path file;
-        if (!dataFile(context.dataDir, it->second, file, error)) return false;
+        if (!dataFile(context, it->second, file, error)) return false;
         std::string text;
         board::Board b;
         if (!board::readText(file, it->second, text, error) || !board::parseBoard(text, it->second, b, error))

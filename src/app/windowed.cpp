@@ -157,6 +157,12 @@ public:
     void startAudio() {
         if (late_ && !audio_) audio_ = std::make_unique<SdlAudio>();
     }
+    // The audio backend, taken from the scene, which stays silent from then on; null if none started.
+    std::unique_ptr<SdlAudio> takeAudio() {
+        if (!late_) return nullptr;
+        // LateAudio was given this backend alone (finish()).
+        return std::unique_ptr<SdlAudio>(static_cast<SdlAudio*>(late_->detach().release()));
+    }
     // Joins the loading; the session's exit code (kExitOk: the first scene loaded).
     int finish() {
         if (!thread_.joinable()) return code_;
@@ -210,6 +216,11 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
     int code = kExitOk;
     // From here on a quit signal ends the run cleanly (the loading opens the store at once).
     watchQuitSignals();
+    // SDL plays out the audio device's last buffers as it closes it (tens of
+    // milliseconds): that happens on a thread of its own while the session
+    // and the window close.
+    std::unique_ptr<SdlAudio> audio;
+    std::thread audioClosing;
     {
         // The session (store, audio) ends before the window quits SDL.
         auto session = std::make_unique<Session>();
@@ -228,10 +239,14 @@ int runWindowed(const AppOptions& options, const std::filesystem::path& dataDir,
             ScriptPlayer script(std::move(events), options.input);
             code = play(options, *session, window, script, scripted);
         }
+        if ((audio = load.takeAudio())) audioClosing = std::thread([device = audio.get()] { device->closeDevice(); });
     }
     std::cout.flush();
     if (int w = 0, h = 0; !scripted && window.restoredSize(w, h) && !writeWindowSize(sizeFile, {w, h}))
         std::cerr << "tumble: cannot keep the window size in " << sizeFile.string() << '\n';
+    window.close(false);  // SDL itself stays up until the audio device has closed
+    if (audioClosing.joinable()) audioClosing.join();
+    audio.reset();
     window.close();
     stopWatchingQuitSignals();
     return code;

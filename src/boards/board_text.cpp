@@ -26,7 +26,11 @@ std::string placeError(const std::string& label, int line, int column, const std
 }
 
 bool BoardLines::next(int& line, std::string& raw) {
-    while (std::getline(in_, raw)) {
+    while (at_ < text_.size()) {
+        std::size_t end = text_.find('\n', at_);
+        if (end == std::string::npos) end = text_.size();
+        raw.assign(text_, at_, end - at_);
+        at_ = end + 1;
         ++line_;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (raw.empty() || raw[0] != '#') {

@@ -5,8 +5,8 @@
 // reads its sections and grid from the lines this reader hands it.
 
 #include <filesystem>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tumble::board {
@@ -22,7 +22,7 @@ std::string placeError(const std::string& label, int line, int column, const std
 // a line end's carriage return; the comments passed on the way fill the header.
 class BoardLines {
 public:
-    explicit BoardLines(const std::string& text) : in_(text) {}
+    explicit BoardLines(std::string text) : text_(std::move(text)) {}
     // The next line that is not a comment; false at the end of the text.
     bool next(int& line, std::string& raw);
 
@@ -36,7 +36,10 @@ public:
     std::vector<Caption> captions;
 
 private:
-    std::istringstream in_;
+    // Split by hand: a string stream's getline costs a browser's first
+    // tier several times the whole parse.
+    std::string text_;
+    std::size_t at_ = 0;
     int line_ = 0;
 };
 

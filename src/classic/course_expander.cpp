@@ -158,7 +158,7 @@ bool expandCourse(const ExpandContext& context, std::string& error) {
     }
     std::filesystem::path file;
     std::vector<Course> courses;
-    if (!dataFile(context.dataDir, relative, file, error)) return false;
+    if (!dataFile(context, relative, file, error)) return false;
     if (!readCourses(file, relative, courses, error)) return false;
     if (of != static_cast<int>(courses.size())) {
         error = relative + " holds " + std::to_string(courses.size()) + " courses; the scene has " +

@@ -174,7 +174,7 @@ bool readEntryBoard(const ExpandContext& context, const char* kind, const std::v
             error = std::string("\"expand\": kind '") + kind + "' takes no argument '" + key + "'";
             return false;
         }
-    if (!dataFile(context.dataDir, it->second, file, error)) return false;
+    if (!dataFile(context, it->second, file, error)) return false;
     return board::readText(file, it->second, text, error) && parseBoard(text, it->second, b, error);
 }
 

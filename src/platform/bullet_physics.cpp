@@ -131,7 +131,8 @@ struct Probe : btManifoldResult {
 class BulletBackend final : public PhysicsBackend {
 public:
     BulletBackend()
-        : dispatcher_(&configuration_),
+        : configuration_(poolSizes()),
+          dispatcher_(&configuration_),
           dynamics_(&dispatcher_, &dynamicsBroadphase_, &solver_, &configuration_),
           queryDispatcher_(&configuration_),
           queryBroadphase_(&nullPairs_),
@@ -381,6 +382,18 @@ private:
         // tree, and this costs a fraction of a top-down rebuild.
         queryBroadphase_.m_sets[0].optimizeIncremental(static_cast<int>(insertedSinceRebalance_));
         insertedSinceRebalance_ = 0;
+    }
+
+    // Bullet's default pools hold 4096 contact manifolds and as many contact
+    // algorithms, several megabytes that it writes through as the world is
+    // made: a good part of a level's start. A board has a handful of bodies
+    // touching at once; past the pools Bullet takes each from the heap, so
+    // a busy world still plays the same.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 64;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+        return info;
     }
 
     btDefaultCollisionConfiguration configuration_;

@@ -118,6 +118,8 @@ bool GlUi::init(const std::string& fontFile, std::string& error) {
 }
 
 void GlUi::shutdown() {
+    joinAhead();
+    dropAhead();
     for (auto& [key, t] : texts_) glDeleteTextures(1, &t.texture);
     texts_.clear();
     if (program_) glDeleteProgram(program_);
@@ -163,16 +165,14 @@ std::size_t GlUi::cachedTextPixels() const {
     return pixels;
 }
 
-const GlUi::TextTexture* GlUi::text(const std::string& whole, int pixelSize, int alignment, int wrapWidth) {
-    if (whole.empty()) return nullptr;
-    const std::string s(renderedText(whole, pixelSize));
-    std::string key = s;
+std::string GlUi::textKey(const std::string& rendered, int pixelSize, int alignment, int wrapWidth) {
+    std::string key = rendered;
     key += '\0';
     key += std::to_string(pixelSize) + ':' + std::to_string(alignment) + ':' + std::to_string(wrapWidth);
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
+    return key;
+}
+
+SDL_Surface* GlUi::rasterize(const std::string& s, int pixelSize, int alignment, int wrapWidth) {
     TTF_Font* f = font(pixelSize);
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, alignment);
@@ -181,6 +181,62 @@ const GlUi::TextTexture* GlUi::text(const std::string& whole, int pixelSize, int
     if (!rendered) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
+    return rgba;
+}
+
+GlUi::TextRequest GlUi::requestFor(const WidgetItem& item) {
+    TextRequest r;
+    r.pixelSize = std::max(1, int(std::lround(item.text->fontSize * item.scale)));
+    r.alignment = alignmentOf(item.text->alignment);
+    r.wrapWidth = std::max(0, int(std::floor(item.rect.width())));
+    return r;
+}
+
+void GlUi::rasterizeAhead(const WidgetLayout& layout) {
+#if !defined(__EMSCRIPTEN__)  // the browser build has no threads
+    joinAhead();
+    dropAhead();
+    for (const WidgetItem& item : layout.items) {
+        if (!item.text || item.text->text.empty()) continue;
+        TextRequest r = requestFor(item);
+        std::string s(renderedText(item.text->text, r.pixelSize));
+        r.key = textKey(s, r.pixelSize, r.alignment, r.wrapWidth);
+        if (texts_.contains(r.key)) continue;
+        r.text = std::move(s);
+        ahead_.push_back(std::move(r));
+    }
+    if (ahead_.empty()) return;
+    aheadThread_ = std::thread([this] {
+        for (TextRequest& r : ahead_) r.rgba = rasterize(r.text, r.pixelSize, r.alignment, r.wrapWidth);
+    });
+#else
+    (void)layout;
+#endif
+}
+
+void GlUi::joinAhead() {
+    if (aheadThread_.joinable()) aheadThread_.join();
+}
+
+void GlUi::dropAhead() {
+    for (TextRequest& r : ahead_)
+        if (r.rgba) SDL_FreeSurface(r.rgba);
+    ahead_.clear();
+}
+
+const GlUi::TextTexture* GlUi::text(const std::string& whole, int pixelSize, int alignment, int wrapWidth) {
+    if (whole.empty()) return nullptr;
+    const std::string s(renderedText(whole, pixelSize));
+    std::string key = textKey(s, pixelSize, alignment, wrapWidth);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    joinAhead();
+    SDL_Surface* rgba = nullptr;
+    for (TextRequest& r : ahead_)
+        if (r.key == key) std::swap(rgba, r.rgba);
+    if (!rgba) rgba = rasterize(s, pixelSize, alignment, wrapWidth);
     if (!rgba) return nullptr;
     TextTexture t;
     t.width = rgba->w;
@@ -332,10 +388,9 @@ void GlUi::build(const WidgetLayout& layout, const Pointer& pointer, double time
             rect(item.rect, c, item.image->cornerRadius * item.scale);
         }
         if (item.text && !item.text->text.empty()) {
-            int px = std::max(1, int(std::lround(item.text->fontSize * item.scale)));
-            int align = alignmentOf(item.text->alignment);
-            int wrap = std::max(0, int(std::floor(item.rect.width())));
-            const TextTexture* t = text(item.text->text, px, align, wrap);
+            const TextRequest r = requestFor(item);
+            const int align = r.alignment;
+            const TextTexture* t = text(item.text->text, r.pixelSize, align, r.wrapWidth);
             if (!t) continue;
             Color c = item.text->color;
             if (dim) c.a *= 0.5f;
@@ -351,10 +406,12 @@ void GlUi::build(const WidgetLayout& layout, const Pointer& pointer, double time
         }
     }
     builtBefore_ = true;
+    dropAhead();  // texts that the frame did not show after all
 }
 
 void GlUi::buildOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale) {
     if (lines.empty()) return;
+    joinAhead();
     int px = std::max(8, int(std::lround(13 * pixelScale)));
     TTF_Font* f = font(px);
     if (!f) return;

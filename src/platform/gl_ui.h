@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "runtime/math.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace tumble {
 
@@ -57,6 +59,12 @@ public:
     // Adds the layout's widgets to the frame being built; `time` (the scene's,
     // in seconds) runs the fades.
     void build(const WidgetLayout& layout, const Pointer& pointer, double time);
+    // Starts rasterising the layout's texts that are not cached yet on a
+    // second thread (the first frame's, while the 3D view is drawn); the
+    // next build() takes them up. No other text work may run until then
+    // (the texts' fonts are the thread's meanwhile); GL work may. The
+    // browser build, which has no threads, rasterises them in build().
+    void rasterizeAhead(const WidgetLayout& layout);
     // Adds the debug overlay: lines of text on a dark panel at the top-left.
     void buildOverlay(const std::vector<std::string>& lines, int width, int height, float pixelScale);
     // Equal signatures: the same picture.
@@ -98,8 +106,20 @@ private:
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
+    // How a text widget is rendered, and (ahead of time) the result.
+    struct TextRequest {
+        int pixelSize = 0, alignment = 0, wrapWidth = 0;
+        std::string key, text;
+        SDL_Surface* rgba = nullptr;
+    };
+    static TextRequest requestFor(const WidgetItem& item);
+    static std::string textKey(const std::string& rendered, int pixelSize, int alignment, int wrapWidth);
     TTF_Font* font(int pixelSize);
+    // The text as white RGBA pixels (no GL: the thread ahead runs it too); null on failure.
+    SDL_Surface* rasterize(const std::string& text, int pixelSize, int alignment, int wrapWidth);
     const TextTexture* text(const std::string& text, int pixelSize, int alignment, int wrapWidth);
+    void joinAhead();
+    void dropAhead();
     void rect(const PixelRect& r, Color c, float radius);
     void texturedRect(const PixelRect& r, Color c, unsigned texture);
     void push(const PixelRect& r, Color c, float radius, unsigned texture, bool flipV);
@@ -109,6 +129,8 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::uint64_t frame_ = 0;
+    std::vector<TextRequest> ahead_;
+    std::thread aheadThread_;
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
     int viewportUniform_ = -1, textureUniform_ = -1;  // looked up once, at init

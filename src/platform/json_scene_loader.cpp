@@ -144,7 +144,7 @@ public:
             where.fail("expected an \"objects\" array");
         for (const json& entry : root["objects"]) object(entry, nullptr, "", file_);
         for (PendingRef& ref : refs_) resolve(ref);
-        for (GameObject* top : roots_) checkRequired(*top, top->name(), file_);
+        for (GameObject* top : roots_) checkRequired(*top, file_);
         for (const auto& [c, at] : built_) checkOperations(*c, at);
     }
 
@@ -253,11 +253,14 @@ private:
         return list.empty() || std::find(list.begin(), list.end(), nullptr) != list.end();
     }
 
-    void checkRequired(GameObject& o, const std::string& path, std::string file) {
-        if (auto it = fileOf_.find(&o); it != fileOf_.end()) file = it->second;
+    // The object's path is spelled out only for a message: a scene holds
+    // thousands of objects, nearly all of them fine.
+    void checkRequired(GameObject& o, const std::string& includer) {
+        auto it = fileOf_.find(&o);
+        const std::string& file = it != fileOf_.end() ? it->second : includer;
         for (auto& c : o.components())
             for (const FieldInfo& f : c->type().fields) {
-                if (f.minimum) checkMinimum(*c, f, path, file);
+                if (f.minimum) checkMinimum(*c, f, o, file);
                 if (!f.required) continue;
                 Value v = f.get(*c);
                 bool empty = (f.kind == FieldKind::ComponentRef && !std::get<Component*>(v)) ||
@@ -267,14 +270,14 @@ private:
                 if (empty) {
                     bool list = f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList;
                     std::string with = f.refType ? " with a " + f.refType->name + " component" : "";
-                    Context{file, path, c->type().name, f.name}.fail(
+                    Context{file, o.path(), c->type().name, f.name}.fail(
                         list ? "must list at least one object" + with + ", and no null" : "must name an object" + with);
                 }
             }
-        for (GameObject* child : o.children()) checkRequired(*child, path + "/" + child->name(), file);
+        for (GameObject* child : o.children()) checkRequired(*child, file);
     }
 
-    void checkMinimum(const Component& c, const FieldInfo& f, const std::string& path, const std::string& file) {
+    void checkMinimum(const Component& c, const FieldInfo& f, const GameObject& o, const std::string& file) {
         Value v = f.get(c);
         double value = 0;
         if (auto* i = std::get_if<int>(&v)) value = *i;
@@ -283,7 +286,7 @@ private:
         if (value >= *f.minimum) return;
         char text[96];
         std::snprintf(text, sizeof text, "must be at least %g, got %g", *f.minimum, value);
-        Context{file, path, c.type().name, f.name}.fail(text);
+        Context{file, o.path(), c.type().name, f.name}.fail(text);
     }
 
     GameObject* target(const json& j, const Context& where) {
@@ -781,7 +784,7 @@ private:
         if (it == cache_.files.end()) {
             IncludeCache::Entry e;
             std::string error;
-            if (!dataFile(dataDir_, relative, e.file, error)) where.fail(what + ": " + error);
+            if (!paths_.resolve(dataDir_, relative, e.file, error)) where.fail(what + ": " + error);
             e.real = canonical(e.file);
             it = cache_.files.emplace(relative, std::move(e)).first;
         }
@@ -881,7 +884,7 @@ private:
             where.fail("repeat: file pattern '" + pattern + "' needs one '*', in its last part");
         std::filesystem::path dir;
         std::string error;
-        if (!dataFile(dataDir_, folder.empty() ? "." : folder, dir, error)) where.fail("repeat: " + error);
+        if (!paths_.resolve(dataDir_, folder.empty() ? "." : folder, dir, error)) where.fail("repeat: " + error);
         std::string head = name.substr(0, star), tail = name.substr(star + 1);
         std::vector<std::string> names;
         std::error_code ec;
@@ -907,6 +910,7 @@ private:
     std::filesystem::path rootFile_;
     std::set<std::string, std::less<>> checked_;  // included files looked at in this load
     std::map<std::string, std::vector<std::string>, std::less<>> matches_;
+    DataPaths paths_;  // folders looked up in this load
 };
 
 }  // namespace

@@ -29,8 +29,13 @@ SdlAudio::SdlAudio() {
 }
 
 SdlAudio::~SdlAudio() {
-    if (device_) SDL_CloseAudioDevice(device_);
+    closeDevice();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::closeDevice() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
 }
 
 std::shared_ptr<const SoundClip> SdlAudio::clipFor(const AudioClip& clip) {

@@ -24,6 +24,11 @@ public:
     void loop(const AudioClip& clip) override;
     void stopLoop() override;
     bool hasDevice() const { return device_ != 0; }
+    // Closes the device, which SDL does only once its last buffers have
+    // played (tens of milliseconds): another thread may do it while no
+    // other call is made on this backend. Silent from then on; the
+    // destructor closes it if this was not called.
+    void closeDevice();
     // The rate asked of the device (it may give another).
     static constexpr int kRate = 48000;
     // Takes clips made beforehand (on another thread, say: the music alone

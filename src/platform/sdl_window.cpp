@@ -197,7 +197,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-void Window::close() {
+void Window::close(bool quitSdl) {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         ui_.shutdown();
@@ -213,12 +213,12 @@ void Window::close() {
     preload_.finish();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdlStarted_) {
+    drawn_ = false;
+    if (sdlStarted_ && quitSdl) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
+        sdlStarted_ = false;
     }
-    sdlStarted_ = false;
-    drawn_ = false;
 }
 
 void Window::refreshSize() {
@@ -412,6 +412,16 @@ bool Window::draw(const Scene& scene) {
     if (mouseHere || in.pointerHeld) pointer.hovered = layout_.buttonAt(in.pointerPosition);
     pointer.held = in.pointerHeld ? buttons_.held() : nullptr;
     renderer_.prepare(scene, w, h, hudInsets(layout_, float(w), float(h)), overlay_);
+    // A picture drawn whole whatever changed (the first, or after a resize):
+    // the 3D view is drawn first, while a second thread rasterises the
+    // texts it shows that are new (all of them, the first time).
+    const bool whole = !drawn_;
+    if (whole) {
+        ui_.rasterizeAhead(layout_);
+        glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : kept_ ? frameFbo_ : 0);
+        glViewport(0, 0, w, h);
+        renderer_.render(w, h);
+    }
     ui_.build(layout_, pointer, scene.drawTime());  // a panel over a paused game fades in too
     if (overlay_) {
         float pixelScale = windowWidth_ > 0 ? float(w) / float(windowWidth_) : 1;
@@ -430,9 +440,11 @@ bool Window::draw(const Scene& scene) {
         return false;
     }
     if (!partial) boxes.boxes.assign(1, PixelBox{0, 0, w, h});
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : kept_ ? frameFbo_ : 0);
-    glViewport(0, 0, w, h);
-    renderer_.render(w, h, partial ? &boxes : nullptr);
+    if (!whole) {
+        glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : kept_ ? frameFbo_ : 0);
+        glViewport(0, 0, w, h);
+        renderer_.render(w, h, partial ? &boxes : nullptr);
+    }
     ui_.flush(w, h, partial ? &boxes : nullptr);
     ui_.endFrame();
     stats_.drawnPixels = 0;

@@ -87,8 +87,10 @@ public:
     // font. False with one message (no display, no GL 3.3, no font) on failure.
     bool open(const WindowOptions& options, std::string& error);
     // Frees the GL objects, closes the window and quits SDL. Destroy
-    // anything that uses SDL (the audio backend) before calling it.
-    void close();
+    // anything that uses SDL (the audio backend) before calling it; or call
+    // close(false) first, which leaves SDL itself running (its audio device
+    // may still be closing on another thread), and close() after that.
+    void close(bool quitSdl = true);
     bool isOpen() const { return window_ != nullptr; }
 
     // Polls SDL's events into this frame's input and presses buttons. False

@@ -380,7 +380,7 @@ bool expandBoard(const ExpandContext& context, std::string& error) {
         }
     Board b;
     std::filesystem::path file;
-    if (!dataFile(context.dataDir, it->second, file, error)) return false;
+    if (!dataFile(context, it->second, file, error)) return false;
     if (!readBoardFile(file, it->second, b, error)) return false;
     buildLevel(context.scene, context.object, b);
     return true;

@@ -17,6 +17,18 @@ void EventBus::forget(const Component& owner) {
     std::erase_if(listeners_, [&](const Listener& l) { return l.owner == &owner; });
 }
 
+void EventBus::forget(std::vector<const Component*> owners) {
+    if (owners.empty() || listeners_.empty()) return;
+    std::sort(owners.begin(), owners.end());
+    const auto gone = [&](const Listener& l) { return std::binary_search(owners.begin(), owners.end(), l.owner); };
+    if (delivering_) {
+        for (Listener& l : listeners_)
+            if (l.owner && gone(l)) l.owner = nullptr;
+        return;
+    }
+    std::erase_if(listeners_, gone);
+}
+
 void EventBus::deliver(const std::function<void()>& overflow) {
     if (delivering_ || queue_.empty()) return;  // a listener's post joins the running round
     delivering_ = true;

@@ -46,6 +46,9 @@ public:
     }
     // The owner is going away: its listeners are dropped.
     void forget(const Component& owner);
+    // The same for many owners in one pass over the listeners (a scene's
+    // end takes thousands of components at once).
+    void forget(std::vector<const Component*> owners);
     // Delivers every queued event, and those posted meanwhile (the scene's
     // delivery points). A listener that keeps posting is cut off after
     // kMaxRound events in one round, which is logged through `overflow`.

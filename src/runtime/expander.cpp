@@ -4,9 +4,21 @@
 
 namespace tumble {
 
-bool dataFile(const std::filesystem::path& dataDir, const std::string& relative, std::filesystem::path& out,
-              std::string& error) {
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+const fs::path& DataPaths::real(const fs::path& folder, std::error_code& ec) {
+    auto it = real_.find(folder);
+    if (it != real_.end()) return it->second;
+    fs::path r = fs::weakly_canonical(folder, ec);
+    if (ec) {
+        static const fs::path none;
+        return none;  // not remembered: a folder that cannot be looked at now may be later
+    }
+    if (!r.has_filename()) r = r.parent_path();  // a trailing slash
+    return real_.emplace(folder, std::move(r)).first->second;
+}
+
+bool DataPaths::resolve(const fs::path& dataDir, const std::string& relative, fs::path& out, std::string& error) {
     const fs::path given(relative);
     const std::string hint = " (a path inside the data folder, such as levels/block/01.txt)";
     if (given.empty() || given.has_root_name() || given.has_root_directory()) {
@@ -20,16 +32,34 @@ bool dataFile(const std::filesystem::path& dataDir, const std::string& relative,
         }
     // A link inside the folder may still point out of it.
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(dataDir, ec);
-    if (!root.has_filename()) root = root.parent_path();  // a trailing slash
-    const fs::path real = fs::weakly_canonical(dataDir / given, ec);
-    auto [end, at] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    const fs::path root = real(dataDir, ec);
+    const fs::path full = dataDir / given;
+    fs::path where;
+    if (!ec) {
+        const fs::path name = given.filename();
+        // The file's folder is looked up once; the file itself is a link or not.
+        if (name.empty() || name == "." || fs::is_symlink(fs::symlink_status(full, ec)) || ec) {
+            ec.clear();
+            where = fs::weakly_canonical(full, ec);
+        } else {
+            where = real(full.parent_path(), ec) / name;
+        }
+    }
+    auto [end, at] = std::mismatch(root.begin(), root.end(), where.begin(), where.end());
     if (ec || end != root.end()) {
         error = "file '" + relative + "' leads out of the data folder" + hint;
         return false;
     }
-    out = dataDir / given;
+    out = full;
     return true;
+}
+
+bool dataFile(const fs::path& dataDir, const std::string& relative, fs::path& out, std::string& error) {
+    return DataPaths().resolve(dataDir, relative, out, error);
+}
+
+bool dataFile(const ExpandContext& context, const std::string& relative, fs::path& out, std::string& error) {
+    return context.memo.get<DataPaths>("data paths").resolve(context.dataDir, relative, out, error);
 }
 
 }  // namespace tumble

@@ -55,4 +55,22 @@ namespace tumble {
 bool dataFile(const std::filesystem::path& dataDir, const std::string& relative, std::filesystem::path& out,
               std::string& error);
 
+// dataFile for the many files of one load: each folder's real place is
+// looked up once, then a file costs one look at the file itself (asking
+// the file system about every part of every path took a browser tens of
+// milliseconds a load).
+class DataPaths {
+public:
+    bool resolve(const std::filesystem::path& dataDir, const std::string& relative, std::filesystem::path& out,
+                 std::string& error);
+
+private:
+    std::map<std::filesystem::path, std::filesystem::path> real_;  // a folder's real place
+    const std::filesystem::path& real(const std::filesystem::path& folder, std::error_code& ec);
+};
+
+// dataFile through the load's memo.
+bool dataFile(const ExpandContext& context, const std::string& relative, std::filesystem::path& out,
+              std::string& error);
+
 }  // namespace tumble

@@ -333,17 +333,20 @@ void Scene::freeDestroyed() {
         std::erase_if(doomed, [](GameObject* o) { return std::exchange(o->freeing_, true); });
         // Reversed, the list has every child before its parent: components
         // never see a dead parent.
+        std::vector<const Component*> gone;
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
             GameObject* object = *it;
             TUMBLE_CHECK(object->destroyed_ && !object->activeInHierarchy_);
             for (auto& c : object->components_) {
                 c->onDestroy();
                 removePauseListeners(*c);
-                events_.forget(*c);
+                gone.push_back(c.get());
             }
             if (services_.tweens) services_.tweens->forget(*object);
             if (selection_ == object) selection_ = nullptr;
         }
+        // Events are only heard at the scene's delivery points, none of them in an onDestroy.
+        events_.forget(std::move(gone));
         const auto freeing = [](const GameObject* o) { return o->freeing_; };
         std::vector<GameObject*> parents;
         bool fromRoots = false;

@@ -51,4 +51,16 @@ TEST(LateAudio, TheOutputAttachedLaterGetsTheLoopStillOnAndEverySoundInOrder) {
     }
 }
 
+TEST(LateAudio, DetachedItHandsTheOutputBackAndGoesSilent) {
+    std::vector<std::string> calls;
+    LateAudio late;
+    late.attach(std::make_unique<Recorder>(&calls));
+    ask(late, {"loop music"});
+    std::unique_ptr<AudioOutput> out = late.detach();
+    ASSERT_NE(out, nullptr);
+    ask(late, {"play swipe", "stop", "loop music"});  // a closing scene's last calls
+    EXPECT_EQ(calls, (std::vector<std::string>{"loop music"}));
+    EXPECT_EQ(late.attached(), nullptr);
+}
+
 }  // namespace

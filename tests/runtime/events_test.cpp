@@ -124,6 +124,28 @@ TEST(Events, ADisabledComponentHearsADestroyedOneNever) {
     EXPECT_EQ(fixture::journal(), (std::vector<std::string>{"quiet heard x", "quiet heard y", "quiet heard z"}));
 }
 
+TEST(Events, AnObjectFreedWithItsChildrenTakesAllTheirListenersAndOnlyThose) {
+    fixture::journal().clear();
+    Scene scene;
+    GameObject* level = scene.createObject("level");
+    hear(*level->addComponent<Ear>(), "level");
+    for (const char* name : {"a", "b", "c"}) {
+        GameObject* tile = scene.createObject(name, level);
+        hear(*tile->addComponent<Ear>(), name);
+        hear(*tile->addComponent<Ear>(), std::string(name) + "2");
+    }
+    GameObject* kept = scene.createObject("kept");
+    hear(*kept->addComponent<Ear>(), "kept");
+    GameObject* sibling = scene.createObject("sibling", level);  // moved out before the level goes
+    hear(*sibling->addComponent<Ear>(), "sibling");
+    sibling->setParent(nullptr);
+    scene.destroy(level);
+    scene.frame(kDt);  // frees the level and its tiles
+    scene.events().post(Said{"x"});
+    scene.frame(kDt);
+    EXPECT_EQ(fixture::journal(), (std::vector<std::string>{"kept heard x", "sibling heard x"}));
+}
+
 TEST(Events, APressBetweenFramesIsHeardAtOnceAndAListenerThatNeverStopsIsCutOff) {
     fixture::journal().clear();
     Scene scene;

@@ -215,6 +215,28 @@ TEST(Window, AFrameDrawnWhereItChangedEqualsTheFrameDrawnWhole) {
     }
 }
 
+// The texts of a picture drawn whole (the first above all) are rasterised on
+// a second thread while its 3D view is drawn: they must be the pixels that
+// rasterising them in their frame makes. The title, let go of by the text
+// cache and shown again, is made in its frame: the picture is the first one.
+TEST(Window, TextsRasterisedBesideTheFirstFrameAreThoseMadeInTheirFrame) {
+    Harness h;
+    OPEN_OR_SKIP(h, "board");
+    ASSERT_TRUE(h.frame());
+    Picture first = grab(h.window);
+    Text* title = h.scene().find("Canvas/Title")->getComponent<Text>();
+    title->text = "elsewhere";
+    h.frames(int(GlUi::kTextCacheFrames) + 70);
+    ASSERT_EQ(h.window.ui().cachedTexts(), 2u) << "the first title is still cached";
+    title->text = "tumble";
+    h.frame();
+    Picture again = grab(h.window);
+    ASSERT_EQ(first.rgba.size(), again.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < first.rgba.size(); ++i) differing += first.rgba[i] != again.rgba[i];
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(Window, ADeclaredDecalInksItsBoxAndAnUnknownLookDrawsPlain) {
     Harness h;
     OPEN_OR_SKIP(h, "board");

@@ -27,6 +27,7 @@
 #include "app/app.h"
 #include "app/frame_pacer.h"
 #include "app/session.h"
+#include "platform/web/web_audio.h"
 #include "platform/web/web_window.h"
 #include "platform/widget_layout.h"
 
@@ -81,6 +82,7 @@ struct Page {
     ConsoleTrace trace;
     WebWindow window;
     std::unique_ptr<Session> session;
+    WebAudio* audio = nullptr;  // the session's
     FramePacer pacer;
 };
 
@@ -109,6 +111,7 @@ EM_BOOL animationFrame(double time, void*) {
         scene.frame(static_cast<float>(1.0 / FramePacer::kRate));
     }
     if (due > 0) page->window.draw(scene);
+    if (page->audio) page->audio->poll();
     if (!scene.quitRequested()) return EM_TRUE;
     tumble_page_quit();
     return EM_FALSE;
@@ -189,6 +192,7 @@ int main() {
     page->session = std::make_unique<Session>();
     if (int code = openSession(page->options, kData, &page->trace, std::cerr, *page->session); code != kExitOk)
         return code;
+    page->audio = dynamic_cast<WebAudio*>(page->session->backends.audio.get());
     if (!badLink.empty()) {
         page->session->scene->log(badLink);
         tumble_board_notice(badLink.c_str());

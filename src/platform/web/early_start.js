@@ -4,8 +4,8 @@
 // WebGL context and the audio context each takes the browser a while
 // (100 ms and more on a phone, the first time far more), and main() would
 // otherwise wait for both before its first frame.
-//   - The canvas's WebGL 2 context, with the attributes that SDL's window
-//     asks for (web_window.cpp: no alpha, a depth buffer, no stencil, 4x
+//   - The canvas's WebGL 2 context, at the canvas's size on the screen,
+//     with the attributes that SDL's window asks for (web_window.cpp: no alpha, a depth buffer, no stencil, 4x
 //     anti-aliasing): a canvas keeps its first context and hands the same
 //     one to every later request of its kind, so main() gets this one. If
 //     the browser refuses it, main() tries as before (and without
@@ -17,6 +17,14 @@ setTimeout(function() {
   try {
     var canvas = Module['canvas'];
     if (canvas && canvas.getContext) {
+      // At the size SDL gives it (the style's size in device pixels), so
+      // that the context's buffers are made once, here, and not again
+      // when main() opens the window (library.js).
+      var rect = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+      if (rect.width >= 1 && rect.height >= 1) {
+        canvas.width = Math.floor(rect.width * ratio);
+        canvas.height = Math.floor(rect.height * ratio);
+      }
       canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: true,
                                     majorVersion: 2, minorVersion: 0 });
     }

@@ -41,4 +41,25 @@ void WebAudio::play(const AudioClip& clip) {
     if (running()) sdl_->play(clip);
 }
 
+void WebAudio::loop(const AudioClip& clip) {
+    if (!running()) {
+        waiting_ = clip;
+        return;
+    }
+    waiting_.reset();
+    sdl_->loop(clip);
+}
+
+void WebAudio::stopLoop() {
+    waiting_.reset();
+    sdl_->stopLoop();
+}
+
+void WebAudio::poll() {
+    if (!waiting_ || !running()) return;
+    AudioClip clip = std::move(*waiting_);
+    waiting_.reset();
+    sdl_->loop(clip);
+}
+
 }  // namespace tumble

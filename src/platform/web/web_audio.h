@@ -8,6 +8,7 @@
 // for the first tap; a looping clip (music) waits and starts with it.
 
 #include <memory>
+#include <optional>
 
 #include "platform/sdl_audio.h"
 
@@ -17,13 +18,19 @@ class WebAudio : public AudioOutput {
 public:
     WebAudio();
     void play(const AudioClip& clip) override;
-    // The loop is kept while the sound waits for the first tap, and starts with it.
-    void loop(const AudioClip& clip) override { sdl_->loop(clip); }
-    void stopLoop() override { sdl_->stopLoop(); }
+    // The loop is kept while the sound waits for the first tap, and starts
+    // with it: its samples are made then too (the music's take tens of
+    // milliseconds in a browser that has not yet optimised the code, and
+    // they would otherwise be made during the first frame, for no one to hear).
+    void loop(const AudioClip& clip) override;
+    void stopLoop() override;
     bool running() const;
+    // Starts the loop that waits, once the sound runs; the page calls it every frame.
+    void poll();
 
 private:
     std::unique_ptr<SdlAudio> sdl_;
+    std::optional<AudioClip> waiting_;
 };
 
 }  // namespace tumble
