@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -116,8 +117,18 @@ public:
         static Found found;
         if (found.scene != id_ || found.version != componentsVersion_) {
             found.items.clear();
-            for (Component* c : components_)
-                if (auto* t = dynamic_cast<T*>(c)) found.items.push_back(t);
+            // A level's components come in runs of one kind (its kill
+            // volumes' colliders, its tiles' looks): a cast is asked once a run.
+            const std::type_info* kind = nullptr;
+            bool isT = false;
+            for (Component* c : components_) {
+                const std::type_info& k = typeid(*c);
+                if (&k != kind) {
+                    kind = &k;
+                    isT = dynamic_cast<T*>(c) != nullptr;
+                }
+                if (isT) found.items.push_back(static_cast<T*>(c));
+            }
             found.scene = id_;
             found.version = componentsVersion_;
         }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fixture.h"
+#include "runtime/physics.h"
+#include "runtime/visual.h"
 #include "support/test_world.h"
 
 using namespace tumble;
@@ -154,6 +156,34 @@ TEST(GameObject, LookUpsOnObjectAncestorAndScene) {
     EXPECT_EQ(scene.findFirst<Recorder>(), onRoot);
     root->setActive(false);
     EXPECT_EQ(scene.findFirst<Recorder>(), nullptr);  // only active objects count
+}
+
+TEST(GameObject, FindFirstOfABaseTypeFindsEachKindDerivedFromItInSceneOrder) {
+    Scene scene;
+    // Kinds interleaved and in runs, as a level's objects are: colliders of two kinds among looks.
+    std::vector<GameObject*> objects;
+    const std::vector<std::function<Component*(GameObject&)>> add = {
+        [](GameObject& o) { return o.addComponent<Visual>(); },
+        [](GameObject& o) { return o.addComponent<Visual>(); },
+        [](GameObject& o) { return o.addComponent<SphereCollider>(); },
+        [](GameObject& o) { return o.addComponent<Visual>(); },
+        [](GameObject& o) { return o.addComponent<BoxCollider>(); },
+        [](GameObject& o) { return o.addComponent<BoxCollider>(); },
+        [](GameObject& o) { return o.addComponent<Recorder>(); },
+    };
+    std::vector<Component*> made;
+    for (std::size_t i = 0; i < add.size(); ++i) {
+        objects.push_back(scene.createObject("o" + std::to_string(i)));
+        made.push_back(add[i](*objects.back()));
+    }
+    EXPECT_EQ(scene.findFirst<Collider>(), made[2]);  // the sphere, a Collider
+    EXPECT_EQ(scene.findFirst<BoxCollider>(), made[4]);
+    EXPECT_EQ(scene.findFirst<Recorder>(), made[6]);
+    objects[2]->setActive(false);
+    EXPECT_EQ(scene.findFirst<Collider>(), made[4]);
+    objects[4]->setActive(false);
+    EXPECT_EQ(scene.findFirst<Collider>(), made[5]);
+    EXPECT_EQ(scene.findFirst<SphereCollider>(), nullptr);
 }
 
 TEST(GameObject, FindWithTagSeesOnlyActiveExactTags) {

@@ -89,6 +89,8 @@ TEST(BoardPlay, ABlockBoardIsPlayedToItsWinWithParAndStarsAndUnlocksNothing) {
     EXPECT_EQ(testsupport::text(r.dumps[0], "Canvas/InGame/Name"), "Three");
     EXPECT_EQ(testsupport::text(r.dumps[0], "Canvas/InGame/Level"), "My board");
     EXPECT_EQ(testsupport::text(r.dumps[0], "Canvas/InGame/Moves"), "Moves 0  \u00b7  par " + std::to_string(par));
+    // The pause panel's way out goes where Back does, and says so.
+    EXPECT_EQ(testsupport::text(r.dumps[0], "Canvas/Paused/Levels/Label"), "Back");
 
     const json& done = r.dumps[1];
     ASSERT_TRUE(testsupport::shown(done, "Canvas/BoardComplete"));
@@ -116,6 +118,7 @@ TEST(BoardPlay, APaintBoardIsPlayedToItsWinAndTheCounterStaysPut) {
     ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_EQ(testsupport::text(r.dumps[0], "Canvas/Hud/Name"), "Four");
     EXPECT_EQ(testsupport::text(r.dumps[0], "Canvas/Hud/Par"), "par " + std::to_string(par));
+    EXPECT_EQ(testsupport::text(r.dumps[0], "Canvas/Paused/Levels/Label"), "Back");
     const json& done = r.dumps[1];
     ASSERT_TRUE(testsupport::shown(done, "Canvas/GameWin"));
     EXPECT_EQ(testsupport::text(done, "Canvas/GameWin/Stars"), "\u2605\u2605\u2605");
