@@ -1,7 +1,9 @@
 #include "boards/board_to_play.h"
 
 #include "runtime/board_shelf.h"
+#include "runtime/game_object.h"
 #include "runtime/scene.h"
+#include "runtime/widgets.h"
 
 namespace tumble::boardplay {
 
@@ -86,6 +88,17 @@ bool keep(Scene& scene, std::string& keptAs, std::string& error) {
         keptAs = name;
         return shelf->put(board.game, {name, board.text}, error);
     }
+}
+
+void keepAndSay(Scene& scene, Text* said, GameObject* keepButton) {
+    std::string kept, error;
+    const bool ok = keep(scene, kept, error);
+    if (said) {
+        said->text = ok ? "Kept in My boards as \"" + kept + "\"" : "Not kept: " + error;
+        said->gameObject().setActive(true);
+    }
+    if (!ok) scene.log("Keep: " + error);
+    if (ok && keepButton) keepButton->setActive(false);
 }
 
 }  // namespace tumble::boardplay

@@ -11,7 +11,9 @@
 
 namespace tumble {
 
+class GameObject;
 class Scene;
+class Text;
 
 struct BoardToPlay {
     std::string game;       // "block" or "paint"
@@ -57,6 +59,11 @@ void leave(Scene& scene);
 // "NAME 2", "NAME 3", ...; one with the same text is the board already kept.
 // False with a message when there is no shelf or it refuses.
 bool keep(Scene& scene, std::string& keptAs, std::string& error);
+
+// The Keep button of a board scene's complete panel: keeps the board and
+// says how in `said` (the button goes once the board is kept; a refusal is
+// also logged). Either object may be null.
+void keepAndSay(Scene& scene, Text* said, GameObject* keepButton);
 
 }  // namespace boardplay
 }  // namespace tumble

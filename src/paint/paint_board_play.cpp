@@ -58,14 +58,7 @@ Routine PaintBoardPlay::WinScreen() {
 void PaintBoardPlay::Back() { boardplay::leave(scene()); }
 
 void PaintBoardPlay::Keep() {
-    std::string kept, error;
-    const bool ok = boardplay::keep(scene(), kept, error);
-    if (keptTxt) {
-        keptTxt->text = ok ? "Kept in My boards as \"" + kept + "\"" : "Not kept: " + error;
-        keptTxt->gameObject().setActive(true);
-    }
-    if (!ok) scene().log("Keep: " + error);
-    if (ok && keepButton) keepButton->setActive(false);
+    boardplay::keepAndSay(scene(), keptTxt, keepButton);
 }
 
 }  // namespace tumble

@@ -120,14 +120,7 @@ void BlockBoardPlay::Retry() { enter(); }
 void BlockBoardPlay::Back() { boardplay::leave(scene()); }
 
 void BlockBoardPlay::Keep() {
-    std::string kept, error;
-    const bool ok = boardplay::keep(scene(), kept, error);
-    if (keptTxt) {
-        keptTxt->text = ok ? "Kept in My boards as \"" + kept + "\"" : "Not kept: " + error;
-        keptTxt->gameObject().setActive(true);
-    }
-    if (!ok) scene().log("Keep: " + error);
-    if (ok && keepButton) keepButton->setActive(false);
+    boardplay::keepAndSay(scene(), keptTxt, keepButton);
 }
 
 void registerBoardPlayTypes(TypeRegistry& registry) {

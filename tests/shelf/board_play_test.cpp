@@ -31,18 +31,7 @@ std::string fileText(const std::filesystem::path& file) {
 Played runBoard(const testsupport::ScriptLines& script, const testsupport::StoreFile& store, AppOptions options) {
     options.store = store.path().string();
     options.frames = script.frame + 5;
-    std::ostringstream out, err;
-    Played r;
-    r.code = testsupport::runScripted(options, script.text(), testsupport::kRepoRoot, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-        auto a = line.find(' ');
-        if (a != std::string::npos && line.compare(a + 1, 5, "dump ") == 0)
-            r.dumps.push_back(json::parse(line.substr(a + 6)));
-    }
-    return r;
+    return testsupport::runOptions(options, script.text(), testsupport::kRepoRoot);
 }
 
 AppOptions playing(const std::string& game, const std::string& name, const std::string& text,

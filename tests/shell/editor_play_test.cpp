@@ -30,18 +30,7 @@ Played runIn(const testsupport::TempDir& dir, const std::string& game, const std
     options.scene = scene;
     options.store = (dir.path() / "progress.sqlite").string();
     options.frames = script.frame + 5;
-    std::ostringstream out, err;
-    Played r;
-    r.code = testsupport::runScripted(options, script.text(), testsupport::kRepoRoot, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-        auto a = line.find(' ');
-        if (a != std::string::npos && line.compare(a + 1, 5, "dump ") == 0)
-            r.dumps.push_back(json::parse(line.substr(a + 6)));
-    }
-    return r;
+    return testsupport::runOptions(options, script.text(), testsupport::kRepoRoot);
 }
 
 // A tap on cell (x, z) of a fresh block board (8 x 5), on the headless

@@ -90,18 +90,14 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs `game` (and `scene`, if given) on the data folder with the script as
-// input and the store file as progress, to five frames past the script's end.
-inline Played runScript(const ScriptLines& script, const StoreFile& store, const std::string& game,
-                        const std::filesystem::path& data, const std::string& scene = "") {
-    tumble::AppOptions options;
-    options.game = game;
-    options.scene = scene;
-    options.store = store.path().string();
-    options.frames = script.frame + 5;
+// Runs the program headless with `options` (frames, store and all as the
+// caller sets them) on the data folder with the script text as input; the
+// trace and the state dumps read back.
+inline Played runOptions(const tumble::AppOptions& options, const std::string& script,
+                         const std::filesystem::path& data) {
     std::ostringstream out, err;
     Played r;
-    r.code = runScripted(options, script.text(), data, out, err);
+    r.code = runScripted(options, script, data, out, err);
     r.out = out.str();
     r.err = err.str();
     std::istringstream in(r.out);
@@ -111,6 +107,18 @@ inline Played runScript(const ScriptLines& script, const StoreFile& store, const
             r.dumps.push_back(nlohmann::json::parse(line.substr(a + 6)));
     }
     return r;
+}
+
+// Runs `game` (and `scene`, if given) on the data folder with the script as
+// input and the store file as progress, to five frames past the script's end.
+inline Played runScript(const ScriptLines& script, const StoreFile& store, const std::string& game,
+                        const std::filesystem::path& data, const std::string& scene = "") {
+    tumble::AppOptions options;
+    options.game = game;
+    options.scene = scene;
+    options.store = store.path().string();
+    options.frames = script.frame + 5;
+    return runOptions(options, script.text(), data);
 }
 
 // Readers of a state dump; a missing object or component fails the test.
